@@ -1,0 +1,40 @@
+#pragma once
+// What the download job needs of the main window. T_mainForm implements it; tests use a
+// recording fake.
+#include <string>
+
+// The six controls whose enabled state makes the busy and idle states.
+enum class JobControl { Start, SaveFolder, OpenLink, Format, Link, Stop };
+
+enum class Answer { Yes, No, Closed };
+
+class JobWindow {
+ public:
+  // The fields the job reads.
+  virtual std::string LinkText() = 0;
+  virtual std::string SaveFolder() = 0;
+  virtual int FormatIndex() = 0;
+  virtual bool ProxyTicked() = 0;
+  virtual std::string ProxyServer() = 0;
+  virtual std::string ProxyPort() = 0;
+
+  virtual void SetControlEnabled(JobControl control, bool enabled) = 0;
+
+  // Modal dialogs, centred on the screen: "Error" with the error icon and OK; and
+  // "Information" with the information icon, Yes (default) and No (also Escape).
+  virtual void ShowError(const std::string& text) = 0;
+  virtual Answer AskYesNo(const std::string& text) = 0;
+
+  // The status bar: panel 1 is the progress panel, panel 3 the transfer text.
+  virtual void SetProgressMax(int max) = 0;
+  virtual void SetProgressPosition(int position) = 0;
+  virtual void SetPanelText(int panel, const std::string& text) = 0;
+  // Repaints the whole status bar before returning.
+  virtual void RepaintStatusBar() = 0;
+
+  // Handles all pending window messages of the application, then returns.
+  virtual void HandlePendingMessages() = 0;
+
+ protected:
+  ~JobWindow() = default;
+};

@@ -1,0 +1,4 @@
+#pragma once
+// Identifiers of the program's resources, shared by the .rc file and the code.
+
+#define IDI_QUELBROOK 1

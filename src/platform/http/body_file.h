@@ -1,0 +1,19 @@
+#pragma once
+// The open file a response body is written into. The client sizes it once when a length is
+// announced, writes each piece as it arrives, and cuts it back to what was written.
+#include <cstddef>
+#include <cstdint>
+
+class BodyFile {
+ public:
+  virtual ~BodyFile() = default;
+  // Writes at the current position and advances it. Throws Error with the system's text.
+  virtual void Write(const char* data, size_t size) = 0;
+  // Sets the file's size, keeping the position. Throws Error with the system's text.
+  virtual void Reserve(int64_t size) = 0;
+  // Ends the file at the current position.
+  virtual void CutAtPosition() = 0;
+  // Size 0, position 0.
+  virtual void Empty() = 0;
+  virtual int64_t Position() const = 0;
+};
