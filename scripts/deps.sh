@@ -8,7 +8,8 @@ PACKAGES=(
   # Windows builds
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
   # running and looking at the Windows program
-  wine wine64 fonts-wine xvfb x11-utils imagemagick file
+  wine wine64 fonts-wine libfreetype6 libfontconfig1 libxrender1 libxcursor1 libxi6 libxrandr2
+  xvfb x11-utils imagemagick file
   # real peers, the demo and the benchmark
   nginx-light tinyproxy curl ffmpeg procps
 )

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Builds the three builds and runs every test: native (ASan+UBSan), the win64 suites under Wine on a
+# private virtual display, the end-to-end runs of quelbrook.exe, the win32 check and short fuzz runs.
+# Ends with one line "N passed, N failed" and a non-zero exit on any failure.
+set -uo pipefail
+source "$(dirname "$0")/common.sh"
+cd "$QB_ROOT"
+
+FUZZ_SECONDS="${FUZZ_SECONDS:-25}"
+SUITE_TIMEOUT="${SUITE_TIMEOUT:-1200}"
+LOGS="$BUILD/test-logs"
+passed=0
+failed=0
+failures=()
+
+scripts/build.sh native win64 win32 fuzz || { echo "build failed"; echo "0 passed, 1 failed"; exit 1; }
+mkdir -p "$LOGS"
+
+# Adds the counts of one GoogleTest run (its log) to the totals; a run without a summary is one failure.
+count_gtest() {  # name, log, exit code
+  local name="$1" log="$2" rc="$3" p f
+  p=$(tr -d '\r' <"$log" | sed -n 's/^\[  PASSED  \] \([0-9]*\) test.*/\1/p' | tail -1)
+  f=$(tr -d '\r' <"$log" | sed -n 's/^\[  FAILED  \] \([0-9]*\) test.*/\1/p' | tail -1)
+  p=${p:-0}; f=${f:-0}
+  if [ "$rc" -ne 0 ] && [ "$f" -eq 0 ]; then f=1; fi
+  passed=$((passed + p)); failed=$((failed + f))
+  if [ "$f" -gt 0 ]; then
+    failures+=("$name")
+    tr -d '\r' <"$log" | grep -E '^\[  FAILED  \]|Failure|error:|ERROR|Sanitizer' | head -40
+  fi
+  echo "   $name: $p passed, $f failed"
+}
+
+count_check() {  # name, exit code
+  if [ "$2" -eq 0 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); failures+=("$1"); fi
+}
+
+run_gtest() {  # name, command...
+  local name="$1"; shift
+  echo "== $name"
+  local log="$LOGS/$name.log"
+  timeout -k 10 "$SUITE_TIMEOUT" "$@" >"$log" 2>&1
+  count_gtest "$name" "$log" $?
+}
+
+cleanup() {
+  if declare -F qb_peers_stop >/dev/null; then qb_peers_stop; fi
+  wineserver -k 2>/dev/null || true
+  qb_stop_virtual_display
+}
+trap cleanup EXIT
+
+# Real peers (nginx, an HTTP proxy) on loopback for the tests that talk to them.
+if [ -f scripts/peers.sh ]; then
+  source scripts/peers.sh
+  qb_peers_start || echo "warning: real peers did not start"
+fi
+
+# Native suites.
+for t in "$BUILD"/native/tests/*_tests; do
+  [ -x "$t" ] && run_gtest "native-$(basename "$t")" "$t"
+done
+
+# Windows suites under Wine, on a display of their own.
+QB_FORCE_XVFB=1 qb_virtual_display
+qb_wine_prefix
+export QB_EXE="$BUILD/win64/src/quelbrook.exe"
+for t in "$BUILD"/win64/tests/*_tests.exe "$BUILD"/win64/tests/*/*_tests.exe; do
+  [ -f "$t" ] && run_gtest "win64-$(basename "$t" .exe)" "$WINE" "$t"
+done
+wineserver -k 2>/dev/null || true
+
+echo "== win32 executable"
+scripts/check-win32.sh
+count_check win32-check $?
+
+# Bounded fuzz runs: each target for FUZZ_SECONDS from its seed corpus, if any.
+for f in "$BUILD"/fuzz/fuzz/*_fuzz; do
+  [ -x "$f" ] || continue
+  n=$(basename "$f")
+  echo "== fuzz $n (${FUZZ_SECONDS}s)"
+  corpus="$BUILD/fuzz-corpus/$n"; mkdir -p "$corpus"
+  seeds=(); [ -d "fuzz/corpus/$n" ] && seeds=("fuzz/corpus/$n")
+  timeout -k 10 $((FUZZ_SECONDS + 60)) "$f" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 \
+    "$corpus" "${seeds[@]}" >"$LOGS/$n.log" 2>&1
+  rc=$?
+  [ $rc -eq 0 ] || tail -30 "$LOGS/$n.log"
+  count_check "$n" $rc
+done
+
+echo
+[ ${#failures[@]} -eq 0 ] || echo "failed: ${failures[*]} (logs in $LOGS)"
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

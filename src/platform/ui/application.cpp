@@ -1,0 +1,71 @@
+#include "platform/ui/application.h"
+
+#include <commctrl.h>
+#include <objbase.h>
+
+#include <vector>
+
+std::string ErrorReportText(const std::string& message) {
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
+  return message;
+}
+
+Application::Application() {
+  com_initialised_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+  INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
+  InitCommonControlsEx(&icc);
+}
+
+Application::~Application() {
+  if (com_initialised_) CoUninitialize();
+}
+
+void Application::Dispatch(MSG& msg) {
+  // The main window is no dialog, but IsDialogMessage gives it the dialog keyboard walk
+  // (Tab, Shift+Tab) over its WS_TABSTOP controls.
+  if (main_window_ && IsWindow(main_window_) && IsDialogMessageA(main_window_, &msg)) return;
+  TranslateMessage(&msg);
+  DispatchMessageA(&msg);
+}
+
+int Application::Run() {
+  MSG msg{};
+  for (;;) {
+    const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+    if (got == 0 || got == -1) break;
+    Dispatch(msg);
+  }
+  return static_cast<int>(msg.wParam);
+}
+
+void Application::HandlePendingMessages() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    Dispatch(msg);
+  }
+}
+
+void Application::ShowException(const std::exception& error) { ShowError(error.what()); }
+
+void Application::ShowError(const std::string& message) {
+  const std::string text = ErrorReportText(message);
+  if (reporter_) {
+    reporter_(title_, text);
+    return;
+  }
+  HWND owner = main_window_ && IsWindow(main_window_) ? main_window_ : nullptr;
+  MessageBoxA(owner, text.c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
+}
+
+std::string Application::ExeName() {
+  std::vector<char> buffer(MAX_PATH);
+  for (;;) {
+    const DWORD n = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n < buffer.size()) return std::string(buffer.data(), n);
+    buffer.resize(buffer.size() * 2);
+  }
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Fonts made at one place from their designed size, so every control scales with the system DPI.
+#include <windows.h>
+
+#include <string>
+
+#include "platform/ui/gdi.h"
+
+namespace ui {
+
+struct FontSpec {
+  std::string face;     // "Tahoma", "MS Sans Serif"
+  int pixelHeight = 11; // character height at 96 dpi
+  bool bold = false;
+  bool underline = false;
+};
+
+// The font at `dpi`. When the face is not installed a similar one is used (Tahoma → Verdana,
+// MS Sans Serif → Microsoft Sans Serif, then Arial), so text never falls back to a system font.
+Font MakeFont(const FontSpec& spec, UINT dpi);
+
+// The system's status-bar font (already at the system DPI).
+Font MakeStatusBarFont();
+
+// True when a font family of that name is installed.
+bool FontFaceInstalled(const std::string& face);
+
+}  // namespace ui

@@ -1,0 +1,121 @@
+#pragma once
+// Owners of GDI and USER handles, so every handle a control makes is released on every path.
+// Copies are deleted; moves hand the handle on.
+#include <windows.h>
+
+#include <utility>
+
+namespace ui {
+
+// One GDI object (font, brush, bitmap, pen), deleted with DeleteObject.
+template <class H>
+class GdiObject {
+ public:
+  GdiObject() = default;
+  explicit GdiObject(H handle) : handle_(handle) {}
+  ~GdiObject() { Reset(); }
+  GdiObject(const GdiObject&) = delete;
+  GdiObject& operator=(const GdiObject&) = delete;
+  GdiObject(GdiObject&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+  GdiObject& operator=(GdiObject&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      handle_ = std::exchange(other.handle_, nullptr);
+    }
+    return *this;
+  }
+
+  H get() const { return handle_; }
+  explicit operator bool() const { return handle_ != nullptr; }
+  void Reset(H handle = nullptr) {
+    if (handle_) DeleteObject(handle_);
+    handle_ = handle;
+  }
+
+ private:
+  H handle_ = nullptr;
+};
+
+using Font = GdiObject<HFONT>;
+using Brush = GdiObject<HBRUSH>;
+using Bitmap = GdiObject<HBITMAP>;
+using Pen = GdiObject<HPEN>;
+
+// Selects an object into a DC and puts the previous one back when it goes.
+class SelectedObject {
+ public:
+  SelectedObject(HDC dc, HGDIOBJ object) : dc_(dc), old_(object ? SelectObject(dc, object) : nullptr) {}
+  ~SelectedObject() {
+    if (old_) SelectObject(dc_, old_);
+  }
+  SelectedObject(const SelectedObject&) = delete;
+  SelectedObject& operator=(const SelectedObject&) = delete;
+
+ private:
+  HDC dc_;
+  HGDIOBJ old_;
+};
+
+// A window's DC from GetDC (nullptr: the screen), released with ReleaseDC.
+class WindowDC {
+ public:
+  explicit WindowDC(HWND hwnd) : hwnd_(hwnd), dc_(GetDC(hwnd)) {}
+  ~WindowDC() {
+    if (dc_) ReleaseDC(hwnd_, dc_);
+  }
+  WindowDC(const WindowDC&) = delete;
+  WindowDC& operator=(const WindowDC&) = delete;
+  HDC get() const { return dc_; }
+
+ private:
+  HWND hwnd_;
+  HDC dc_;
+};
+
+// BeginPaint/EndPaint.
+class PaintScope {
+ public:
+  explicit PaintScope(HWND hwnd) : hwnd_(hwnd) { BeginPaint(hwnd, &ps_); }
+  ~PaintScope() { EndPaint(hwnd_, &ps_); }
+  PaintScope(const PaintScope&) = delete;
+  PaintScope& operator=(const PaintScope&) = delete;
+  HDC dc() const { return ps_.hdc; }
+  const RECT& dirty() const { return ps_.rcPaint; }
+
+ private:
+  HWND hwnd_;
+  PAINTSTRUCT ps_{};
+};
+
+// A memory DC with a compatible bitmap of the given rectangle's size; what is drawn into dc()
+// (in the target's coordinates) is copied to the target in one BitBlt when it goes, so the
+// screen never shows a half-drawn control. Falls back to drawing directly when memory is short.
+class DoubleBuffer {
+ public:
+  DoubleBuffer(HDC target, const RECT& area);
+  ~DoubleBuffer();
+  DoubleBuffer(const DoubleBuffer&) = delete;
+  DoubleBuffer& operator=(const DoubleBuffer&) = delete;
+  HDC dc() const { return memory_ ? memory_ : target_; }
+
+ private:
+  HDC target_;
+  RECT area_;
+  HDC memory_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ oldBitmap_ = nullptr;
+  POINT oldOrigin_{};
+};
+
+// Drawing helpers the control kinds share.
+void FillColor(HDC dc, const RECT& r, COLORREF color);
+void FrameColor(HDC dc, const RECT& r, COLORREF color);  // a 1-pixel rectangle outline
+// A vertical shade from `top` at the top edge to `bottom` at the bottom edge.
+void VerticalGradient(HDC dc, const RECT& r, COLORREF top, COLORREF bottom);
+// A 24-bit bitmap resource of the module, as a DIB section (nullptr when missing).
+Bitmap LoadBitmapResource(HINSTANCE module, int id);
+// Draws a bitmap at (x, y) at its own size.
+void DrawBitmap(HDC dc, HBITMAP bitmap, int x, int y);
+SIZE BitmapSize(HBITMAP bitmap);
+
+}  // namespace ui
