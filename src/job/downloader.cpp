@@ -1,7 +1,97 @@
 #include "job/downloader.h"
 
-Downloader::Downloader(JobWindow& window) : window_(window) {}
+#include "job/conversion.h"
+#include "job/link_check.h"
+#include "job/port_text.h"
+#include "platform/error.h"
 
-void Downloader::StartAdvToolButtonClick() { window_.ShowError("No video to download"); }
+namespace {
 
-void Downloader::StopButtonClick() { stop_requested_ = true; }
+// The client's error after a Disconnect that came with a chunk line still to read.
+constexpr const char* kNotConnected = "Not Connected";
+
+constexpr JobControl kBusyOrder[] = {JobControl::Start, JobControl::SaveFolder, JobControl::OpenLink,
+                                     JobControl::Format, JobControl::Link};
+
+bool IsEmpty(const TempFile& file) {
+  try {
+    return file.Position() == 0;
+  } catch (const Error&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+Downloader::Downloader(JobWindow& window) : Downloader(window, MakeRealServices(window)) {}
+
+Downloader::Downloader(JobWindow& window, JobServices services)
+    : window_(window), services_(std::move(services)) {}
+
+void Downloader::StopButtonClick() { state_.stop_requested = true; }
+
+void Downloader::StartAdvToolButtonClick() {
+  std::optional<JobNames> names = CheckLink(
+      {window_.LinkText(), window_.SaveFolder(), window_.FormatIndex()}, window_, *services_.files, running_);
+  if (!names) return;
+  RunningJobs::Entry running = running_.Add(*names);
+
+  window_.SetProgressPosition(0);
+  window_.SetProgressMax(100);
+  if (Fetch(*names)) {
+    if (std::optional<std::string> failure =
+            ConvertDownload(*names, *services_.files, *services_.runner, services_.exe_folder))
+      throw Error(*failure);
+  }
+  services_.files->Delete(names->temp);
+}
+
+bool Downloader::Fetch(const JobNames& names) {
+  std::unique_ptr<HttpClient> client = services_.make_client();
+  client->SetFollowRedirects(true);
+  if (window_.ProxyTicked()) {
+    std::string server = window_.ProxyServer();
+    client->SetProxy(server, ParsePortText(window_.ProxyPort()));
+  }
+  FetchProgress progress(window_, state_, *client, services_.decimal_separator);
+  client->SetEvents(&progress);
+  std::unique_ptr<TempFile> temp = services_.files->CreateTemp(names.temp);
+  state_.stop_requested = false;
+  SetBusy();
+
+  auto end_failed = [&] {
+    SetIdle();
+    temp.reset();
+    client.reset();
+  };
+  try {
+    client->Get(names.url, *temp);
+  } catch (const Error& error) {
+    // What a stop can end with; the fetch counts as complete.
+    if (std::string(error.what()) != kNotConnected) {
+      end_failed();
+      throw;
+    }
+  } catch (...) {
+    end_failed();
+    throw;
+  }
+  const bool nothing_received = state_.stop_requested && IsEmpty(*temp);
+
+  SetIdle();
+  window_.SetProgressPosition(100);
+  temp->Close();
+  temp.reset();
+  client.reset();
+  return !nothing_received;
+}
+
+void Downloader::SetBusy() {
+  for (JobControl control : kBusyOrder) window_.SetControlEnabled(control, false);
+  window_.SetControlEnabled(JobControl::Stop, true);
+}
+
+void Downloader::SetIdle() {
+  window_.SetControlEnabled(JobControl::Stop, false);
+  for (JobControl control : kBusyOrder) window_.SetControlEnabled(control, true);
+}

@@ -1,10 +1,17 @@
 #pragma once
 // The download job: what the Start and Stop buttons do.
+#include <memory>
+
+#include "job/fetch_progress.h"
+#include "job/job_names.h"
+#include "job/job_services.h"
 #include "job/job_window.h"
+#include "job/running_jobs.h"
 
 class Downloader {
  public:
   explicit Downloader(JobWindow& window);
+  Downloader(JobWindow& window, JobServices services);
   Downloader(const Downloader&) = delete;
   Downloader& operator=(const Downloader&) = delete;
 
@@ -15,6 +22,15 @@ class Downloader {
   void StopButtonClick();
 
  private:
+  // Fetches into the temporary file and leaves the window idle. False when a stop came
+  // before any body byte, so there is nothing to convert.
+  bool Fetch(const JobNames& names);
+  void SetBusy();
+  void SetIdle();
+
   JobWindow& window_;
-  bool stop_requested_ = false;
+  JobServices services_;
+  // Shared by nested jobs, which run through this same object.
+  ProgressState state_;
+  RunningJobs running_;
 };

@@ -35,6 +35,9 @@ class JobWindow {
   // Handles all pending window messages of the application, then returns.
   virtual void HandlePendingMessages() = 0;
 
+  // The HWND (as void*) that owns windows the job starts, such as the encoder's; may be null.
+  virtual void* OwnerWindow() { return nullptr; }
+
  protected:
   ~JobWindow() = default;
 };

@@ -1,0 +1,23 @@
+#pragma once
+// What a download job uses besides the window; real ones come from MakeRealServices, tests
+// inject their own.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "job/encoder_runner.h"
+#include "job/job_window.h"
+#include "platform/fs/file_system.h"
+#include "platform/http/http_client.h"
+
+struct JobServices {
+  std::function<std::unique_ptr<HttpClient>()> make_client;
+  std::unique_ptr<FileSystem> files;
+  std::unique_ptr<EncoderRunner> runner;
+  // The folder of the program's executable, ending in its separator.
+  std::string exe_folder;
+  char decimal_separator = '.';
+};
+
+// The system's services; the encoder runner handles the window's messages while it waits.
+JobServices MakeRealServices(JobWindow& window);

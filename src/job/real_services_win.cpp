@@ -1,0 +1,57 @@
+#include <windows.h>
+
+#include "job/job_services.h"
+#include "platform/win32/run_and_wait.h"
+
+namespace {
+
+class ShellEncoderRunner final : public EncoderRunner {
+ public:
+  explicit ShellEncoderRunner(JobWindow& window) : window_(window) {}
+
+  RunOutcome Run(const std::string& file, const std::string& parameters) override {
+    RunAndWaitResult result = RunAndWait(file, parameters, SW_HIDE, window_.OwnerWindow(),
+                                         [this] { window_.HandlePendingMessages(); });
+    RunOutcome outcome;
+    outcome.kind = !result.started    ? RunOutcome::Kind::NotStarted
+                   : result.wait_failed ? RunOutcome::Kind::WaitFailed
+                                        : RunOutcome::Kind::Exited;
+    outcome.exit_code = result.exit_code;
+    outcome.error = result.error;
+    return outcome;
+  }
+
+ private:
+  JobWindow& window_;
+};
+
+std::string ExecutableFolder() {
+  std::string path(MAX_PATH, '\0');
+  for (;;) {
+    DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  return path.substr(0, path.find_last_of('\\') + 1);
+}
+
+char UserDecimalSeparator() {
+  char text[8] = {};
+  if (GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, text, sizeof text) > 1) return text[0];
+  return '.';
+}
+
+}  // namespace
+
+JobServices MakeRealServices(JobWindow& window) {
+  JobServices services;
+  services.make_client = [] { return MakeHttpClient(); };
+  services.files = MakeFileSystem();
+  services.runner = std::make_unique<ShellEncoderRunner>(window);
+  services.exe_folder = ExecutableFolder();
+  services.decimal_separator = UserDecimalSeparator();
+  return services;
+}

@@ -1,0 +1,5 @@
+#include "platform/fs/file_system.h"
+
+std::string CreateFileErrorText(const std::string& path, const std::string& system_text) {
+  return "Cannot create file \"" + path + "\". " + system_text;
+}

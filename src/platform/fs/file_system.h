@@ -1,0 +1,38 @@
+#pragma once
+// The few file operations the download job uses, behind an interface so job flows can be
+// tested without touching a real folder. Paths are the program's ANSI strings.
+#include <memory>
+#include <string>
+
+#include "platform/http/body_file.h"
+
+// The outcome of an operation whose failure the caller reports: the system's text on failure.
+struct FileResult {
+  bool ok = true;
+  std::string error;
+  explicit operator bool() const { return ok; }
+};
+
+// An open file, read-write and shared with nobody; closed when destroyed.
+class TempFile : public BodyFile {
+ public:
+  virtual void Close() = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // Creates the file, or empties and reuses one that exists, positioned at its start.
+  // Throws Error "Cannot create file "<path>". " followed by the system's text.
+  virtual std::unique_ptr<TempFile> CreateTemp(const std::string& path) = 0;
+  virtual bool Exists(const std::string& path) = 0;
+  virtual FileResult Delete(const std::string& path) = 0;
+  // Copies from to to, replacing a target that exists.
+  virtual FileResult CopyReplacing(const std::string& from, const std::string& to) = 0;
+};
+
+// The system's file operations.
+std::unique_ptr<FileSystem> MakeFileSystem();
+
+// The message of a failed create, shared by every implementation.
+std::string CreateFileErrorText(const std::string& path, const std::string& system_text);

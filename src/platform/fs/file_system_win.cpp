@@ -1,0 +1,107 @@
+#include <windows.h>
+
+#include "platform/error.h"
+#include "platform/fs/file_system.h"
+
+namespace {
+
+std::string SystemText(DWORD code) {
+  char* buffer = nullptr;
+  DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
+  std::string text = length ? std::string(buffer, length) : "System error " + std::to_string(code);
+  LocalFree(buffer);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.pop_back();
+  return text;
+}
+
+FileResult LastResult(BOOL ok) {
+  if (ok) return {};
+  return {false, SystemText(GetLastError())};
+}
+
+class WinTempFile final : public TempFile {
+ public:
+  explicit WinTempFile(HANDLE handle) : handle_(handle) {}
+  WinTempFile(const WinTempFile&) = delete;
+  WinTempFile& operator=(const WinTempFile&) = delete;
+  ~WinTempFile() override { Close(); }
+
+  void Close() override {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+  }
+
+  void Write(const char* data, size_t size) override {
+    while (size > 0) {
+      DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+      DWORD written = 0;
+      if (!WriteFile(handle_, data, chunk, &written, nullptr)) Fail();
+      data += written;
+      size -= written;
+    }
+  }
+
+  void Reserve(int64_t size) override {
+    int64_t keep = Position();
+    Seek(size);
+    if (!SetEndOfFile(handle_)) Fail();
+    Seek(keep);
+  }
+
+  void CutAtPosition() override {
+    if (!SetEndOfFile(handle_)) Fail();
+  }
+
+  void Empty() override {
+    Seek(0);
+    CutAtPosition();
+  }
+
+  int64_t Position() const override {
+    LARGE_INTEGER zero{}, position{};
+    if (!SetFilePointerEx(handle_, zero, &position, FILE_CURRENT)) Fail();
+    return position.QuadPart;
+  }
+
+ private:
+  [[noreturn]] static void Fail() { throw Error(SystemText(GetLastError())); }
+
+  void Seek(int64_t to) {
+    LARGE_INTEGER target{};
+    target.QuadPart = to;
+    if (!SetFilePointerEx(handle_, target, nullptr, FILE_BEGIN)) Fail();
+  }
+
+  HANDLE handle_;
+};
+
+class WinFileSystem final : public FileSystem {
+ public:
+  std::unique_ptr<TempFile> CreateTemp(const std::string& path) override {
+    // Share mode 0: nobody else may open the file while the body is written into it.
+    HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+      throw Error(CreateFileErrorText(path, SystemText(GetLastError())));
+    return std::make_unique<WinTempFile>(handle);
+  }
+
+  bool Exists(const std::string& path) override {
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+  }
+
+  FileResult Delete(const std::string& path) override {
+    return LastResult(DeleteFileA(path.c_str()));
+  }
+
+  FileResult CopyReplacing(const std::string& from, const std::string& to) override {
+    return LastResult(CopyFileA(from.c_str(), to.c_str(), FALSE));
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<FileSystem> MakeFileSystem() { return std::make_unique<WinFileSystem>(); }

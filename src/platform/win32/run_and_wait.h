@@ -1,0 +1,18 @@
+#pragma once
+// Starts a program through the shell and waits for its end, handling the application's
+// messages after every 500 ms wait so the window keeps answering.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+struct RunAndWaitResult {
+  bool started = false;
+  bool wait_failed = false;
+  uint32_t exit_code = 0;
+  std::string error;  // the system's text when not started or the wait failed
+};
+
+// owner_window is the HWND that owns any shell window; the shell is told to show none, so
+// a failure to start comes back here instead of in the shell's own message box.
+RunAndWaitResult RunAndWait(const std::string& file, const std::string& parameters, int show,
+                            void* owner_window, const std::function<void()>& handle_messages);

@@ -1,0 +1,77 @@
+#include <windows.h>
+#include <shellapi.h>
+
+#include "platform/win32/run_and_wait.h"
+
+namespace {
+
+std::string SystemText(DWORD code) {
+  char* buffer = nullptr;
+  DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
+  std::string text = length ? std::string(buffer, length) : "System error " + std::to_string(code);
+  LocalFree(buffer);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.pop_back();
+  return text;
+}
+
+class ProcessHandle {
+ public:
+  explicit ProcessHandle(HANDLE handle) : handle_(handle) {}
+  ProcessHandle(const ProcessHandle&) = delete;
+  ProcessHandle& operator=(const ProcessHandle&) = delete;
+  ProcessHandle(ProcessHandle&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
+  ~ProcessHandle() {
+    if (handle_) CloseHandle(handle_);
+  }
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+}  // namespace
+
+RunAndWaitResult RunAndWait(const std::string& file, const std::string& parameters, int show,
+                            void* owner_window, const std::function<void()>& handle_messages) {
+  SHELLEXECUTEINFOA info{};
+  info.cbSize = sizeof info;
+  info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+  info.hwnd = static_cast<HWND>(owner_window);
+  info.lpVerb = nullptr;
+  info.lpFile = file.c_str();
+  info.lpParameters = parameters.c_str();
+  info.lpDirectory = nullptr;
+  info.nShow = show;
+  info.hInstApp = nullptr;
+
+  RunAndWaitResult result;
+  BOOL ok = ShellExecuteExA(&info);
+  DWORD start_error = ok ? ERROR_SUCCESS : GetLastError();
+  if (!info.hProcess) {
+    result.error = SystemText(start_error != ERROR_SUCCESS ? start_error : ERROR_FILE_NOT_FOUND);
+    return result;
+  }
+  ProcessHandle process(info.hProcess);
+  result.started = true;
+
+  DWORD wait;
+  DWORD wait_error = ERROR_SUCCESS;
+  do {
+    wait = WaitForSingleObject(process.get(), 500);
+    if (wait == WAIT_FAILED) wait_error = GetLastError();
+    handle_messages();
+  } while (wait == WAIT_TIMEOUT);
+
+  DWORD code = 0;
+  if (wait != WAIT_OBJECT_0) {
+    result.wait_failed = true;
+    result.error = SystemText(wait_error);
+  } else if (!GetExitCodeProcess(process.get(), &code)) {
+    result.wait_failed = true;
+    result.error = SystemText(GetLastError());
+  }
+  result.exit_code = code;
+  return result;
+}
