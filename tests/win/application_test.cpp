@@ -1,0 +1,80 @@
+// The application object: the error report's text and caption, and pending-message handling
+// that never swallows the request to quit.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/error.h"
+#include "platform/ui/application.h"
+
+namespace {
+
+TEST(ErrorReportText, AppendsAFullStopAfterCharactersThatSortAfterIt) {
+  const struct {
+    const char* message;
+    const char* shown;
+  } cases[] = {
+      {"Key not found", "Key not found."},
+      {"HTTP/1.1 404 Not Found", "HTTP/1.1 404 Not Found."},
+      {"Version 2", "Version 2."},
+      {"Invalid data type for 'language'", "Invalid data type for 'language'"},
+      {"Failed to create key \\SOFTWARE\\Velandor\\Quelbrook\\", "Failed to create key \\SOFTWARE\\Velandor\\Quelbrook\\."},
+      {"Done.", "Done."},
+      {"(x)", "(x)"},
+      {"say \"hi\"", "say \"hi\""},
+      {"a-", "a-"},
+      {"a/", "a/."},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ErrorReportText(c.message), c.shown) << c.message;
+}
+
+TEST(Application, TheErrorReportIsCaptionedWithTheTitle) {
+  Application app;
+  app.SetTitle("Quelbrook");
+  std::vector<std::pair<std::string, std::string>> shown;
+  app.SetErrorReporter([&](const std::string& caption, const std::string& text) { shown.emplace_back(caption, text); });
+  app.ShowException(Error("Unable to load version info resource"));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].first, "Quelbrook");
+  EXPECT_EQ(shown[0].second, "Unable to load version info resource.");
+}
+
+TEST(Application, HandlingPendingMessagesLeavesTheQuitRequestForTheLoop) {
+  Application app;
+  // A window that counts what reaches it.
+  static int seen = 0;
+  seen = 0;
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_APP) ++seen;
+    return DefWindowProcA(h, m, w, l);
+  };
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "QbPendingTest";
+  RegisterClassA(&wc);
+  HWND w = CreateWindowExA(0, "QbPendingTest", "", 0, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
+  ASSERT_TRUE(w);
+  PostMessageA(w, WM_APP, 0, 0);
+  PostQuitMessage(7);
+  PostMessageA(w, WM_APP, 0, 0);
+  app.HandlePendingMessages();
+  EXPECT_EQ(seen, 2);  // everything before the quit request was handled
+  app.HandlePendingMessages();  // and calling again does not spin or lose it
+  PostMessageA(w, WM_APP, 0, 0);
+  EXPECT_EQ(app.Run(), 7);
+  EXPECT_EQ(seen, 3);
+  DestroyWindow(w);
+}
+
+TEST(Application, KnowsItsExecutable) {
+  const std::string exe = Application::ExeName();
+  ASSERT_GT(exe.size(), 4u);
+  EXPECT_EQ(exe.substr(exe.size() - 4), ".exe");
+  EXPECT_EQ(GetFileAttributesA(exe.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+}
+
+}  // namespace
