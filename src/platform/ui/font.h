@@ -22,6 +22,9 @@ Font MakeFont(const FontSpec& spec, UINT dpi);
 // The system's status-bar font (already at the system DPI).
 Font MakeStatusBarFont();
 
+// The size of one line of text in that font.
+SIZE MeasureText(HFONT font, const std::string& text);
+
 // True when a font family of that name is installed.
 bool FontFaceInstalled(const std::string& face);
 

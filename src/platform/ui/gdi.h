@@ -72,6 +72,22 @@ class WindowDC {
   HDC dc_;
 };
 
+// The whole window's DC (GetWindowDC), for drawing borders in WM_NCPAINT.
+class NonClientDC {
+ public:
+  explicit NonClientDC(HWND hwnd) : hwnd_(hwnd), dc_(GetWindowDC(hwnd)) {}
+  ~NonClientDC() {
+    if (dc_) ReleaseDC(hwnd_, dc_);
+  }
+  NonClientDC(const NonClientDC&) = delete;
+  NonClientDC& operator=(const NonClientDC&) = delete;
+  HDC get() const { return dc_; }
+
+ private:
+  HWND hwnd_;
+  HDC dc_;
+};
+
 // BeginPaint/EndPaint.
 class PaintScope {
  public:
@@ -114,8 +130,9 @@ void FrameColor(HDC dc, const RECT& r, COLORREF color);  // a 1-pixel rectangle 
 void VerticalGradient(HDC dc, const RECT& r, COLORREF top, COLORREF bottom);
 // A 24-bit bitmap resource of the module, as a DIB section (nullptr when missing).
 Bitmap LoadBitmapResource(HINSTANCE module, int id);
-// Draws a bitmap at (x, y) at its own size.
+// Draws a bitmap at (x, y) at its own size, or stretched into `dest`.
 void DrawBitmap(HDC dc, HBITMAP bitmap, int x, int y);
+void DrawBitmapStretched(HDC dc, HBITMAP bitmap, const RECT& dest);
 SIZE BitmapSize(HBITMAP bitmap);
 
 }  // namespace ui

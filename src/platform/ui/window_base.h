@@ -47,7 +47,7 @@ class CustomWindow {
 // A system control (EDIT, COMBOBOX, msctls_statusbar32 ...) subclassed for its looks and keys. Its
 // parent is subclassed too, so that the notifications and colour questions the system control sends
 // to its parent (WM_COMMAND, WM_CTLCOLOR*, WM_DRAWITEM, WM_MEASUREITEM) reach HandleParentMessage
-// without the parent's help.
+// without the parent's help. The parent's WM_SIZE is shown to it as well (and always passed on).
 class SubclassedControl {
  public:
   SubclassedControl() = default;
@@ -56,12 +56,14 @@ class SubclassedControl {
   SubclassedControl& operator=(const SubclassedControl&) = delete;
 
   HWND hwnd() const { return hwnd_; }
+  int id() const { return id_; }
   void SetEnabled(bool enabled) const { EnableWindow(hwnd_, enabled); }
   bool Enabled() const { return IsWindowEnabled(hwnd_) != FALSE; }
   void SetVisible(bool visible) const { ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE); }
   bool Visible() const { return (GetWindowLongPtrA(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0; }
 
  protected:
+  // id 0: a unique one is chosen.
   bool CreateSubclassed(const char* className, DWORD exStyle, DWORD style, HWND parent, const RECT& rect,
                         const char* text, int id = 0);
   // Default: the system control's own procedure.
@@ -76,6 +78,7 @@ class SubclassedControl {
   void Detach();
   HWND hwnd_ = nullptr;
   HWND parent_ = nullptr;
+  int id_ = 0;
 };
 
 }  // namespace ui

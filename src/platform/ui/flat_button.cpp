@@ -1,0 +1,99 @@
+#include "platform/ui/flat_button.h"
+
+#include <windowsx.h>
+
+#include "platform/ui/gdi.h"
+
+namespace ui {
+
+bool FlatButton::Create(HWND parent, const FlatButtonSpec& spec) {
+  spec_ = spec;
+  return CreateCustom("QbFlatButton", 0, WS_VISIBLE, parent, spec.rect, spec.text.c_str(),
+                      LoadCursorA(nullptr, MAKEINTRESOURCEA(32649)));  // IDC_HAND
+}
+
+void FlatButton::SetText(const std::string& text) {
+  SetWindowTextA(hwnd(), text.c_str());
+  Invalidate();
+}
+
+void FlatButton::Click() {
+  if (IsWindowEnabled(hwnd())) Guarded(onClick);
+}
+
+LRESULT FlatButton::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_MOUSEMOVE:
+      if (!hot_) {
+        hot_ = true;
+        TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, hwnd(), 0};
+        TrackMouseEvent(&track);
+        Invalidate();
+      }
+      return 0;
+    case WM_MOUSELEAVE:
+      hot_ = false;
+      Invalidate();
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      // No SetFocus: the button is for the mouse only.
+      pressed_ = true;
+      SetCapture(hwnd());
+      Invalidate();
+      return 0;
+    case WM_LBUTTONUP: {
+      if (!pressed_) return 0;
+      pressed_ = false;
+      ReleaseCapture();
+      Invalidate();
+      RECT client;
+      GetClientRect(hwnd(), &client);
+      const POINT at{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+      if (PtInRect(&client, at)) Click();
+      return 0;
+    }
+    case WM_CAPTURECHANGED:
+      if (pressed_) {
+        pressed_ = false;
+        Invalidate();
+      }
+      return 0;
+    case BM_CLICK:
+      Click();
+      return 0;
+    case WM_ENABLE:
+      if (!wp) hot_ = pressed_ = false;
+      Invalidate();
+      return 0;
+    case WM_SETTEXT: {
+      const LRESULT r = CustomWindow::HandleMessage(msg, wp, lp);
+      Invalidate();
+      return r;
+    }
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(spec_.font);
+    default:
+      return CustomWindow::HandleMessage(msg, wp, lp);
+  }
+}
+
+void FlatButton::Paint(HDC dc, const RECT& client) {
+  const bool enabled = IsWindowEnabled(hwnd()) != FALSE;
+  if (enabled && (hot_ || pressed_))
+    VerticalGradient(dc, client, spec_.face, spec_.hotShade);
+  else
+    FillColor(dc, client, spec_.face);
+  FrameColor(dc, client, spec_.border);
+
+  char text[256] = {};
+  GetWindowTextA(hwnd(), text, sizeof(text));
+  SelectedObject font(dc, spec_.font);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, enabled ? spec_.textColor : GetSysColor(COLOR_GRAYTEXT));
+  RECT r = client;
+  if (pressed_) OffsetRect(&r, 1, 1);
+  DrawTextA(dc, text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+}  // namespace ui

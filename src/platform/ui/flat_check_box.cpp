@@ -1,0 +1,132 @@
+#include "platform/ui/flat_check_box.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+
+#include "platform/ui/font.h"
+#include "platform/ui/gdi.h"
+
+namespace ui {
+
+namespace {
+
+// The box is 13 pixels at the designed height of 17; it grows with the control.
+int BoxSize(const RECT& client) { return MulDiv(client.bottom - client.top, 13, 17); }
+int Gap(int box) { return MulDiv(box, 4, 13); }
+
+}  // namespace
+
+bool FlatCheckBox::Create(HWND parent, const FlatCheckBoxSpec& spec) {
+  spec_ = spec;
+  checked_ = spec.checked;
+  RECT rect = spec.rect;
+  if (spec.autoWidth) {
+    const int box = BoxSize(rect);
+    rect.right = rect.left + box + Gap(box) + MeasureText(spec.font, spec.text).cx + 2;
+  }
+  spec_.rect = rect;
+  return CreateCustom("QbFlatCheckBox", 0, WS_VISIBLE | (spec.tabStop ? WS_TABSTOP : 0), parent, rect,
+                      spec.text.c_str());
+}
+
+void FlatCheckBox::SetChecked(bool checked) {
+  if (checked_ == checked) return;
+  checked_ = checked;
+  Invalidate();
+}
+
+void FlatCheckBox::Toggle() {
+  if (!IsWindowEnabled(hwnd())) return;
+  SetChecked(!checked_);
+  Guarded(onClick);
+}
+
+LRESULT FlatCheckBox::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case BM_GETCHECK:
+      return checked_ ? BST_CHECKED : BST_UNCHECKED;
+    case BM_SETCHECK:
+      SetChecked(wp == BST_CHECKED);
+      return 0;
+    case BM_CLICK:
+      Toggle();
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      SetFocus(hwnd());
+      pressed_ = true;
+      SetCapture(hwnd());
+      return 0;
+    case WM_LBUTTONUP: {
+      if (!pressed_) return 0;
+      pressed_ = false;
+      ReleaseCapture();
+      RECT client;
+      GetClientRect(hwnd(), &client);
+      const POINT at{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+      if (PtInRect(&client, at)) Toggle();
+      return 0;
+    }
+    case WM_CAPTURECHANGED:
+      pressed_ = false;
+      return 0;
+    case WM_KEYUP:
+      if (wp == VK_SPACE) Toggle();
+      return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_ENABLE:
+      Invalidate();
+      return 0;
+    case WM_SETTEXT: {
+      const LRESULT r = CustomWindow::HandleMessage(msg, wp, lp);
+      Invalidate();
+      return r;
+    }
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(spec_.font);
+    default:
+      return CustomWindow::HandleMessage(msg, wp, lp);
+  }
+}
+
+void FlatCheckBox::Paint(HDC dc, const RECT& client) {
+  FillColor(dc, client, spec_.background);
+  const bool enabled = IsWindowEnabled(hwnd()) != FALSE;
+  const int box = BoxSize(client);
+  const int top = client.top + (client.bottom - client.top - box) / 2;
+  const RECT boxRect{client.left, top, client.left + box, top + box};
+  FillColor(dc, boxRect, RGB(255, 255, 255));
+  const COLORREF ink = enabled ? RGB(0, 0, 0) : GetSysColor(COLOR_GRAYTEXT);
+  FrameColor(dc, boxRect, ink);
+  if (checked_) {
+    // A tick of two strokes, two pixels thick (scaled with the box).
+    Pen pen(CreatePen(PS_SOLID, std::max(2, box / 6), ink));
+    SelectedObject selectedPen(dc, pen.get());
+    const POINT tick[] = {{boxRect.left + box * 3 / 13, top + box * 6 / 13},
+                          {boxRect.left + box * 5 / 13, top + box * 9 / 13},
+                          {boxRect.left + box * 10 / 13, top + box * 3 / 13}};
+    Polyline(dc, tick, 3);
+  }
+
+  char text[256] = {};
+  GetWindowTextA(hwnd(), text, sizeof(text));
+  SelectedObject font(dc, spec_.font);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, enabled ? spec_.textColor : GetSysColor(COLOR_GRAYTEXT));
+  RECT caption{client.left + box + Gap(box), client.top, client.right, client.bottom};
+  DrawTextA(dc, text, -1, &caption, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  if (GetFocus() == hwnd()) {
+    RECT focus = caption;
+    DrawTextA(dc, text, -1, &focus, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+    focus.top = client.top + 1;
+    focus.bottom = client.bottom - 1;
+    InflateRect(&focus, 1, 0);
+    focus.right = std::min(focus.right, client.right);
+    SetTextColor(dc, RGB(0, 0, 0));
+    DrawFocusRect(dc, &focus);
+  }
+}
+
+}  // namespace ui

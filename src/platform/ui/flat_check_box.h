@@ -1,0 +1,44 @@
+#pragma once
+// A check box drawn flat: a white box with a black border and black tick, the caption beside it,
+// and its width following the caption. Answers BM_GETCHECK, BM_SETCHECK and BM_CLICK; Space
+// toggles it when it has the focus. onClick runs after every change by the user or BM_CLICK.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/ui/window_base.h"
+
+namespace ui {
+
+struct FlatCheckBoxSpec {
+  RECT rect{};  // in the parent's client pixels, already scaled; the width is replaced when autoWidth
+  std::string text;
+  HFONT font = nullptr;  // not owned
+  COLORREF textColor = RGB(255, 0, 0);
+  COLORREF background = RGB(255, 255, 255);  // around the box: the parent's colour
+  bool autoWidth = true;
+  bool checked = false;
+  bool tabStop = true;
+};
+
+class FlatCheckBox : public CustomWindow {
+ public:
+  bool Create(HWND parent, const FlatCheckBoxSpec& spec);
+  bool Checked() const { return checked_; }
+  void SetChecked(bool checked);  // does not run onClick
+
+  std::function<void()> onClick;
+
+ protected:
+  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+  void Paint(HDC dc, const RECT& client) override;
+
+ private:
+  void Toggle();
+  FlatCheckBoxSpec spec_;
+  bool checked_ = false;
+  bool pressed_ = false;
+};
+
+}  // namespace ui

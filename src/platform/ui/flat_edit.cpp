@@ -1,0 +1,74 @@
+#include "platform/ui/flat_edit.h"
+
+#include <vector>
+
+namespace ui {
+
+std::string WindowText(HWND hwnd) {
+  const int n = GetWindowTextLengthA(hwnd);
+  if (n <= 0) return {};
+  std::vector<char> buffer(static_cast<size_t>(n) + 1);
+  const int got = GetWindowTextA(hwnd, buffer.data(), n + 1);
+  return std::string(buffer.data(), static_cast<size_t>(got > 0 ? got : 0));
+}
+
+bool FlatEdit::Create(HWND parent, const FlatEditSpec& spec) {
+  spec_ = spec;
+  background_.Reset(CreateSolidBrush(spec.background));
+  disabledBackground_.Reset(CreateSolidBrush(spec.disabledBackground));
+  DWORD style = WS_VISIBLE | ES_AUTOHSCROLL | ES_LEFT;
+  if (spec.border) style |= WS_BORDER;
+  if (spec.readOnly) style |= ES_READONLY;
+  if (spec.tabStop) style |= WS_TABSTOP;
+  if (!CreateSubclassed("EDIT", 0, style, parent, spec.rect, spec.text.c_str())) return false;
+  SendMessageA(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(spec.font), FALSE);
+  // 0 lifts the limit to the largest the control allows.
+  SendMessageA(hwnd(), EM_SETLIMITTEXT, static_cast<WPARAM>(spec.maxLength), 0);
+  return true;
+}
+
+std::string FlatEdit::Text() const { return WindowText(hwnd()); }
+
+void FlatEdit::SetText(const std::string& text) { SetWindowTextA(hwnd(), text.c_str()); }
+
+LRESULT FlatEdit::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_NCPAINT: {
+      if (!spec_.border) return CallDefault(msg, wp, lp);
+      NonClientDC dc(hwnd());
+      RECT r;
+      GetWindowRect(hwnd(), &r);
+      OffsetRect(&r, -r.left, -r.top);
+      FrameColor(dc.get(), r, spec_.borderColor);
+      return 0;
+    }
+    case WM_CHAR:
+      if (wp == '\r' || wp == '\n') return 0;  // Enter does nothing here
+      return CallDefault(msg, wp, lp);
+    case WM_SETFOCUS: {
+      const LRESULT r = CallDefault(msg, wp, lp);
+      // A click places the caret itself; only focus from the keyboard selects everything.
+      if (spec_.selectAllOnFocus && GetKeyState(VK_LBUTTON) >= 0) SendMessageA(hwnd(), EM_SETSEL, 0, -1);
+      return r;
+    }
+    case WM_ENABLE: {
+      const LRESULT r = CallDefault(msg, wp, lp);
+      InvalidateRect(hwnd(), nullptr, TRUE);
+      return r;
+    }
+    default:
+      return CallDefault(msg, wp, lp);
+  }
+}
+
+bool FlatEdit::HandleParentMessage(UINT msg, WPARAM wp, LPARAM, LRESULT* result) {
+  if (msg != WM_CTLCOLOREDIT && msg != WM_CTLCOLORSTATIC) return false;
+  HDC dc = reinterpret_cast<HDC>(wp);
+  const bool enabled = IsWindowEnabled(hwnd()) != FALSE;
+  SetTextColor(dc, enabled ? spec_.textColor : GetSysColor(COLOR_GRAYTEXT));
+  SetBkColor(dc, enabled ? spec_.background : spec_.disabledBackground);
+  *result = reinterpret_cast<LRESULT>(enabled ? background_.get() : disabledBackground_.get());
+  return true;
+}
+
+}  // namespace ui

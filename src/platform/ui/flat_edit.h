@@ -1,0 +1,48 @@
+#pragma once
+// A one-line edit field drawn flat: a one-pixel border of one colour (or none), its background
+// colour while enabled and white while disabled. Enter does nothing. Optional: a length limit,
+// selecting the whole text when it receives the focus, read-only, no keyboard stop.
+#include <windows.h>
+
+#include <string>
+
+#include "platform/ui/gdi.h"
+#include "platform/ui/window_base.h"
+
+namespace ui {
+
+struct FlatEditSpec {
+  RECT rect{};  // in the parent's client pixels, already scaled
+  std::string text;
+  HFONT font = nullptr;  // not owned
+  COLORREF textColor = GetSysColor(COLOR_WINDOWTEXT);
+  COLORREF background = GetSysColor(COLOR_WINDOW);
+  COLORREF disabledBackground = RGB(255, 255, 255);
+  bool border = true;
+  COLORREF borderColor = RGB(0, 0, 0);
+  int maxLength = 0;  // 0: no limit
+  bool selectAllOnFocus = false;
+  bool readOnly = false;
+  bool tabStop = true;
+};
+
+class FlatEdit : public SubclassedControl {
+ public:
+  bool Create(HWND parent, const FlatEditSpec& spec);
+  std::string Text() const;
+  void SetText(const std::string& text);
+
+ protected:
+  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+  bool HandleParentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override;
+
+ private:
+  FlatEditSpec spec_;
+  Brush background_;
+  Brush disabledBackground_;
+};
+
+// The text of any window (GetWindowTextA) as a string.
+std::string WindowText(HWND hwnd);
+
+}  // namespace ui

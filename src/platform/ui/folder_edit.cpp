@@ -1,0 +1,154 @@
+#include "platform/ui/folder_edit.h"
+
+#include <shlobj.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/ui/flat_edit.h"
+
+namespace ui {
+
+POINT PlaceBelowOrAbove(const RECT& field, SIZE dialog, const RECT& workArea) {
+  POINT at{field.left, field.bottom};
+  if (field.bottom + dialog.cy > workArea.bottom) at.y = std::max(workArea.top, field.top - dialog.cy);
+  at.x = std::max(workArea.left, std::min(at.x, workArea.right - dialog.cx));
+  return at;
+}
+
+namespace {
+
+struct BrowseContext {
+  std::string title;
+  std::string start;
+  RECT field;
+};
+
+int CALLBACK BrowseCallback(HWND dialog, UINT msg, LPARAM, LPARAM data) {
+  if (msg != BFFM_INITIALIZED) return 0;
+  const auto* context = reinterpret_cast<const BrowseContext*>(data);
+  SetWindowTextA(dialog, context->title.c_str());
+  if (!context->start.empty())
+    SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(context->start.c_str()));
+  RECT own;
+  GetWindowRect(dialog, &own);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  GetMonitorInfoA(MonitorFromRect(&context->field, MONITOR_DEFAULTTONEAREST), &monitor);
+  const POINT at = PlaceBelowOrAbove(context->field, {own.right - own.left, own.bottom - own.top}, monitor.rcWork);
+  SetWindowPos(dialog, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return 0;
+}
+
+struct ItemListFree {
+  void operator()(ITEMIDLIST* list) const { CoTaskMemFree(list); }
+};
+
+// The new-style browser needs OLE on this thread; undone only when we were the ones to start it.
+class OleScope {
+ public:
+  OleScope() : ok_(SUCCEEDED(OleInitialize(nullptr))) {}
+  ~OleScope() {
+    if (ok_) OleUninitialize();
+  }
+  OleScope(const OleScope&) = delete;
+  OleScope& operator=(const OleScope&) = delete;
+
+ private:
+  bool ok_;
+};
+
+}  // namespace
+
+std::optional<std::string> BrowseForFolder(HWND owner, const std::string& title, const std::string& start,
+                                           const RECT& fieldOnScreen) {
+  OleScope ole;
+  BrowseContext context{title, start, fieldOnScreen};
+  char name[MAX_PATH] = {};
+  BROWSEINFOA info{};
+  info.hwndOwner = owner;
+  info.pszDisplayName = name;
+  info.lpszTitle = title.c_str();
+  info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+  info.lpfn = BrowseCallback;
+  info.lParam = reinterpret_cast<LPARAM>(&context);
+  std::unique_ptr<ITEMIDLIST, ItemListFree> chosen(SHBrowseForFolderA(&info));
+  if (!chosen) return std::nullopt;
+  char path[MAX_PATH] = {};
+  if (!SHGetPathFromIDListA(chosen.get(), path)) return std::nullopt;
+  return std::string(path);
+}
+
+bool FolderEdit::Create(HWND parent, const FolderEditSpec& spec) {
+  spec_ = spec;
+  background_.Reset(CreateSolidBrush(spec.background));
+  DWORD style = WS_VISIBLE | WS_BORDER | WS_CLIPCHILDREN | ES_AUTOHSCROLL | ES_READONLY;
+  if (spec.tabStop) style |= WS_TABSTOP;
+  if (!CreateSubclassed("EDIT", 0, style, parent, spec.rect, spec.text.c_str())) return false;
+  SendMessageA(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(spec.font), FALSE);
+  SendMessageA(hwnd(), EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, spec.buttonWidth));
+
+  RECT client;
+  GetClientRect(hwnd(), &client);
+  PictureButtonSpec button;
+  button.rect = {client.right - spec.buttonWidth, client.top, client.right, client.bottom};
+  button.picture = spec.dotsPicture;
+  button.text = "...";
+  if (!button_.Create(hwnd(), button)) return false;
+  button_.onClick = [this] { Browse(); };
+  return true;
+}
+
+std::string FolderEdit::Text() const { return WindowText(hwnd()); }
+
+void FolderEdit::SetText(const std::string& text) { SetWindowTextA(hwnd(), text.c_str()); }
+
+void FolderEdit::Browse() {
+  if (!IsWindowEnabled(hwnd()) || !browser) return;
+  const std::string start = Text();
+  RECT field;
+  GetWindowRect(hwnd(), &field);
+  const auto chosen = browser(GetAncestor(hwnd(), GA_ROOT), spec_.browseTitle, start, field);
+  if (chosen && *chosen != start) {
+    SetText(*chosen);
+    Guarded(onChange);
+  }
+}
+
+LRESULT FolderEdit::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_NCPAINT: {
+      NonClientDC dc(hwnd());
+      RECT r;
+      GetWindowRect(hwnd(), &r);
+      OffsetRect(&r, -r.left, -r.top);
+      FrameColor(dc.get(), r, spec_.borderColor);
+      return 0;
+    }
+    case WM_KEYDOWN:
+      if (wp == VK_F4) {
+        Browse();
+        return 0;
+      }
+      return CallDefault(msg, wp, lp);
+    case WM_ENABLE: {
+      const LRESULT r = CallDefault(msg, wp, lp);
+      button_.SetEnabled(wp != 0);
+      InvalidateRect(hwnd(), nullptr, TRUE);
+      return r;
+    }
+    default:
+      return CallDefault(msg, wp, lp);
+  }
+}
+
+bool FolderEdit::HandleParentMessage(UINT msg, WPARAM wp, LPARAM, LRESULT* result) {
+  if (msg != WM_CTLCOLOREDIT && msg != WM_CTLCOLORSTATIC) return false;
+  HDC dc = reinterpret_cast<HDC>(wp);
+  SetTextColor(dc, GetSysColor(IsWindowEnabled(hwnd()) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+  SetBkColor(dc, spec_.background);
+  *result = reinterpret_cast<LRESULT>(background_.get());
+  return true;
+}
+
+}  // namespace ui

@@ -1,0 +1,44 @@
+#pragma once
+// A clickable label: its text on a white background with a hand cursor; a click or BM_CLICK runs
+// onClick. Never takes the keyboard focus.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/ui/window_base.h"
+
+namespace ui {
+
+enum class AutoWidth {
+  None,       // the rectangle as given
+  KeepLeft,   // width from the text, left edge kept
+  KeepCentre  // width from the text, horizontal centre of the given rectangle kept
+};
+
+struct LinkLabelSpec {
+  RECT rect{};  // in the parent's client pixels, already scaled
+  std::string text;
+  HFONT font = nullptr;  // not owned (red bold underlined Tahoma for our links)
+  COLORREF textColor = RGB(255, 0, 0);
+  COLORREF background = RGB(255, 255, 255);
+  AutoWidth autoWidth = AutoWidth::None;
+};
+
+class LinkLabel : public CustomWindow {
+ public:
+  bool Create(HWND parent, const LinkLabelSpec& spec);
+  void SetText(const std::string& text);
+
+  std::function<void()> onClick;
+
+ protected:
+  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+  void Paint(HDC dc, const RECT& client) override;
+
+ private:
+  LinkLabelSpec spec_;
+  bool pressed_ = false;
+};
+
+}  // namespace ui

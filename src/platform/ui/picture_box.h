@@ -1,0 +1,27 @@
+#pragma once
+// A picture shown at its own size (the logo); the control's size follows the picture.
+#include <windows.h>
+
+#include "platform/ui/window_base.h"
+
+namespace ui {
+
+struct PictureBoxSpec {
+  POINT place{};              // top-left in the parent's client pixels, already scaled
+  HBITMAP picture = nullptr;  // not owned; must outlive the control
+  // Scale of the picture (1.0 at 96 dpi): the picture is stretched to its size × scale.
+  double scale = 1.0;
+};
+
+class PictureBox : public CustomWindow {
+ public:
+  bool Create(HWND parent, const PictureBoxSpec& spec);
+
+ protected:
+  void Paint(HDC dc, const RECT& client) override;
+
+ private:
+  PictureBoxSpec spec_;
+};
+
+}  // namespace ui

@@ -1,0 +1,111 @@
+#include "platform/ui/picture_button.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include "platform/ui/gdi.h"
+
+namespace ui {
+
+PictureButton::~PictureButton() {
+  if (tooltip_) DestroyWindow(tooltip_);
+}
+
+bool PictureButton::Create(HWND parent, const PictureButtonSpec& spec) {
+  spec_ = spec;
+  if (!CreateCustom("QbPictureButton", 0, WS_VISIBLE, parent, spec.rect, spec.text.c_str())) return false;
+  if (spec.tooltip.empty()) return true;
+
+  tooltip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd(), nullptr,
+                             GetModuleHandleA(nullptr), nullptr);
+  if (!tooltip_) return true;  // a missing tooltip is no reason to fail the button
+  // Two tools with the same text: one on the button itself, and one on its rectangle in the parent,
+  // because a disabled window gets no mouse messages and the parent receives them instead.
+  TTTOOLINFOA tool{};
+  tool.cbSize = sizeof(tool);
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = parent;
+  tool.uId = reinterpret_cast<UINT_PTR>(hwnd());
+  tool.lpszText = const_cast<char*>(spec_.tooltip.c_str());
+  SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+  TTTOOLINFOA area{};
+  area.cbSize = sizeof(area);
+  area.uFlags = TTF_SUBCLASS;
+  area.hwnd = parent;
+  area.uId = 1;
+  area.rect = spec.rect;
+  area.lpszText = const_cast<char*>(spec_.tooltip.c_str());
+  SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&area));
+  return true;
+}
+
+LRESULT PictureButton::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      pressed_ = true;
+      SetCapture(hwnd());
+      Invalidate();
+      return 0;
+    case WM_LBUTTONUP: {
+      if (!pressed_) return 0;
+      pressed_ = false;
+      ReleaseCapture();
+      Invalidate();
+      RECT client;
+      GetClientRect(hwnd(), &client);
+      const POINT at{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+      if (PtInRect(&client, at) && IsWindowEnabled(hwnd())) Guarded(onClick);
+      return 0;
+    }
+    case WM_CAPTURECHANGED:
+      if (pressed_) {
+        pressed_ = false;
+        Invalidate();
+      }
+      return 0;
+    case BM_CLICK:
+      if (IsWindowEnabled(hwnd())) Guarded(onClick);
+      return 0;
+    case WM_ENABLE:
+      if (!wp) pressed_ = false;
+      Invalidate();
+      return 0;
+    case WM_WINDOWPOSCHANGED:
+      if (tooltip_) {
+        // Keep the parent-side tool on the button's place.
+        RECT r;
+        GetWindowRect(hwnd(), &r);
+        MapWindowPoints(nullptr, GetParent(hwnd()), reinterpret_cast<POINT*>(&r), 2);
+        TTTOOLINFOA area{};
+        area.cbSize = sizeof(area);
+        area.hwnd = GetParent(hwnd());
+        area.uId = 1;
+        area.rect = r;
+        SendMessageA(tooltip_, TTM_NEWTOOLRECTA, 0, reinterpret_cast<LPARAM>(&area));
+      }
+      return CustomWindow::HandleMessage(msg, wp, lp);
+    case WM_DESTROY:
+      if (tooltip_) {
+        DestroyWindow(tooltip_);
+        tooltip_ = nullptr;
+      }
+      return 0;
+    default:
+      return CustomWindow::HandleMessage(msg, wp, lp);
+  }
+}
+
+void PictureButton::Paint(HDC dc, const RECT& client) {
+  FillColor(dc, client, spec_.face);
+  const bool enabled = IsWindowEnabled(hwnd()) != FALSE;
+  HBITMAP picture = !enabled && spec_.disabledPicture ? spec_.disabledPicture : spec_.picture;
+  const SIZE size = BitmapSize(picture);
+  int x = client.left + (client.right - client.left - size.cx) / 2;
+  int y = client.top + (client.bottom - client.top - size.cy) / 2;
+  if (pressed_) ++x, ++y;
+  DrawBitmap(dc, picture, x, y);
+}
+
+}  // namespace ui

@@ -1,0 +1,105 @@
+#include "platform/ui/rich_label.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace ui {
+
+namespace {
+
+bool TagAt(const std::string& s, size_t i, const char* tag) {
+  const size_t n = std::char_traits<char>::length(tag);
+  if (s.size() - i < n) return false;
+  for (size_t k = 0; k < n; ++k)
+    if (std::tolower(static_cast<unsigned char>(s[i + k])) != tag[k]) return false;
+  return true;
+}
+
+}  // namespace
+
+std::vector<RichRun> ParseRichText(const std::string& rich) {
+  std::vector<RichRun> runs;
+  bool bold = false;
+  std::string current;
+  auto flush = [&] {
+    if (!current.empty()) runs.push_back({current, bold});
+    current.clear();
+  };
+  for (size_t i = 0; i < rich.size();) {
+    if (TagAt(rich, i, "<b>")) {
+      flush();
+      bold = true;
+      i += 3;
+    } else if (TagAt(rich, i, "</b>")) {
+      flush();
+      bold = false;
+      i += 4;
+    } else {
+      current += rich[i++];
+    }
+  }
+  flush();
+  return runs;
+}
+
+std::string PlainText(const std::vector<RichRun>& runs) {
+  std::string text;
+  for (const auto& run : runs) text += run.text;
+  return text;
+}
+
+Font MakeBoldCopy(HFONT font) {
+  LOGFONTA lf{};
+  if (!font || !GetObjectA(font, sizeof(lf), &lf)) return Font();
+  lf.lfWeight = FW_BOLD;
+  return Font(CreateFontIndirectA(&lf));
+}
+
+void DrawRichRuns(HDC dc, const std::vector<RichRun>& runs, HFONT regular, HFONT bold, int x, int y,
+                  const RECT& clip, COLORREF color) {
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, color);
+  const UINT oldAlign = SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+  for (const auto& run : runs) {
+    SelectedObject font(dc, run.bold && bold ? bold : regular);
+    const int n = static_cast<int>(run.text.size());
+    ExtTextOutA(dc, x, y, ETO_CLIPPED, &clip, run.text.c_str(), n, nullptr);
+    SIZE size{};
+    GetTextExtentPoint32A(dc, run.text.c_str(), n, &size);
+    x += size.cx;
+  }
+  SetTextAlign(dc, oldAlign);
+}
+
+bool RichLabel::Create(HWND parent, const RichLabelSpec& spec) {
+  spec_ = spec;
+  runs_ = ParseRichText(spec.richText);
+  bold_ = MakeBoldCopy(spec.font);
+  return CreateCustom("QbRichLabel", 0, WS_VISIBLE, parent, spec.rect, PlainText(runs_).c_str());
+}
+
+void RichLabel::SetRichText(const std::string& rich) {
+  spec_.richText = rich;
+  runs_ = ParseRichText(rich);
+  SetWindowTextA(hwnd(), PlainText(runs_).c_str());
+  Invalidate();
+}
+
+LRESULT RichLabel::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(spec_.font);
+    case WM_NCHITTEST:
+      return HTTRANSPARENT;  // a label: clicks belong to what lies below
+    default:
+      return CustomWindow::HandleMessage(msg, wp, lp);
+  }
+}
+
+void RichLabel::Paint(HDC dc, const RECT& client) {
+  FillColor(dc, client, spec_.background);
+  DrawRichRuns(dc, runs_, spec_.font, bold_.get(), client.left + spec_.insetLeft, client.top + spec_.insetTop, client,
+               spec_.textColor);
+}
+
+}  // namespace ui

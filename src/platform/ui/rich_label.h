@@ -1,0 +1,55 @@
+#pragma once
+// A label of rich text: plain text with <b>…</b> for bold, drawn at the top of its rectangle on
+// its background. Its window text is the text without the tags.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/gdi.h"
+#include "platform/ui/window_base.h"
+
+namespace ui {
+
+struct RichRun {
+  std::string text;
+  bool bold = false;
+  bool operator==(const RichRun&) const = default;
+};
+
+// Splits rich text into runs; <b> and </b> switch bold, any other tag is kept as text.
+std::vector<RichRun> ParseRichText(const std::string& rich);
+std::string PlainText(const std::vector<RichRun>& runs);
+
+struct RichLabelSpec {
+  RECT rect{};  // in the parent's client pixels, already scaled
+  std::string richText;
+  HFONT font = nullptr;  // not owned; the bold face is made from it
+  COLORREF textColor = GetSysColor(COLOR_WINDOWTEXT);
+  COLORREF background = RGB(255, 255, 255);
+  int insetLeft = 0;  // pixels from the left and top edges to the text
+  int insetTop = 0;
+};
+
+class RichLabel : public CustomWindow {
+ public:
+  bool Create(HWND parent, const RichLabelSpec& spec);
+  void SetRichText(const std::string& rich);
+
+ protected:
+  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+  void Paint(HDC dc, const RECT& client) override;
+
+ private:
+  RichLabelSpec spec_;
+  std::vector<RichRun> runs_;
+  Font bold_;
+};
+
+// Draws rich runs from (x, y) along one line, clipped to `clip`; shared with the status bar.
+void DrawRichRuns(HDC dc, const std::vector<RichRun>& runs, HFONT regular, HFONT bold, int x, int y,
+                  const RECT& clip, COLORREF color);
+// A bold copy of a font (nullptr when the font cannot be read).
+Font MakeBoldCopy(HFONT font);
+
+}  // namespace ui

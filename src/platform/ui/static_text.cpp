@@ -1,0 +1,44 @@
+#include "platform/ui/static_text.h"
+
+#include "platform/ui/gdi.h"
+
+namespace ui {
+
+bool StaticText::Create(HWND parent, const StaticTextSpec& spec) {
+  spec_ = spec;
+  return CreateCustom("QbStaticText", 0, WS_VISIBLE, parent, spec.rect, spec.text.c_str());
+}
+
+void StaticText::SetText(const std::string& text) { SetWindowTextA(hwnd(), text.c_str()); }
+
+LRESULT StaticText::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_SETTEXT: {
+      const LRESULT r = CustomWindow::HandleMessage(msg, wp, lp);
+      Invalidate();
+      return r;
+    }
+    case WM_ENABLE:
+      Invalidate();
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(spec_.font);
+    case WM_NCHITTEST:
+      return HTTRANSPARENT;  // clicks belong to the parent, as on a label
+    default:
+      return CustomWindow::HandleMessage(msg, wp, lp);
+  }
+}
+
+void StaticText::Paint(HDC dc, const RECT& client) {
+  FillColor(dc, client, spec_.background);
+  char text[512] = {};
+  GetWindowTextA(hwnd(), text, sizeof(text));
+  SelectedObject font(dc, spec_.font);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, IsWindowEnabled(hwnd()) ? spec_.textColor : GetSysColor(COLOR_GRAYTEXT));
+  RECT r = client;
+  DrawTextA(dc, text, -1, &r, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+}  // namespace ui

@@ -1,0 +1,32 @@
+#pragma once
+// A line of plain text on a background of one colour; never takes the keyboard focus.
+#include <windows.h>
+
+#include <string>
+
+#include "platform/ui/window_base.h"
+
+namespace ui {
+
+struct StaticTextSpec {
+  RECT rect{};  // in the parent's client pixels, already scaled
+  std::string text;
+  HFONT font = nullptr;  // not owned
+  COLORREF textColor = GetSysColor(COLOR_WINDOWTEXT);
+  COLORREF background = RGB(255, 255, 255);
+};
+
+class StaticText : public CustomWindow {
+ public:
+  bool Create(HWND parent, const StaticTextSpec& spec);
+  void SetText(const std::string& text);
+
+ protected:
+  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+  void Paint(HDC dc, const RECT& client) override;
+
+ private:
+  StaticTextSpec spec_;
+};
+
+}  // namespace ui

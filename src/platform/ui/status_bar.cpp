@@ -1,0 +1,225 @@
+#include "platform/ui/status_bar.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/ui/font.h"
+#include "platform/ui/progress_bands.h"
+#include "platform/ui/rich_label.h"
+
+namespace ui {
+
+std::vector<int> PanelRightEdges(const std::vector<int>& widths) {
+  std::vector<int> edges;
+  int edge = 0;
+  for (size_t i = 0; i < widths.size(); ++i) {
+    edge += widths[i];
+    edges.push_back(i + 1 == widths.size() ? -1 : edge);
+  }
+  return edges;
+}
+
+namespace {
+
+std::vector<int> Widths(const std::vector<StatusPanelSpec>& panels) {
+  std::vector<int> widths;
+  for (const auto& panel : panels) widths.push_back(panel.width);
+  return widths;
+}
+
+std::string Percent(int position) { return std::to_string(position) + "%"; }
+
+UINT AlignFlag(PanelAlign align) {
+  switch (align) {
+    case PanelAlign::Centre:
+      return DT_CENTER;
+    case PanelAlign::Right:
+      return DT_RIGHT;
+    default:
+      return DT_LEFT;
+  }
+}
+
+}  // namespace
+
+bool StatusBar::Create(HWND parent, const StatusBarSpec& spec) {
+  spec_ = spec;
+  texts_.clear();
+  for (const auto& panel : spec.panels) texts_.push_back(panel.text);
+  // We place the bar ourselves (DockBottom), at the designed height rather than the font's.
+  DWORD style = WS_VISIBLE | WS_CLIPCHILDREN | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER;
+  if (spec.sizeGrip) style |= SBARS_SIZEGRIP;
+  RECT client;
+  GetClientRect(parent, &client);
+  const RECT rect{0, client.bottom - spec.height, client.right, client.bottom};
+  if (!CreateSubclassed(STATUSCLASSNAMEA, 0, style, parent, rect, "")) return false;
+
+  if (!spec.font) ownFont_ = MakeStatusBarFont();
+  HFONT font = spec.font ? spec.font : ownFont_.get();
+  boldFont_ = MakeBoldCopy(font);
+  SendMessageA(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  SetPanelWidths(Widths(spec.panels));
+  for (int i = 0; i < PanelCount(); ++i) {
+    // The system bar holds every panel's text, so the standard read messages answer from outside.
+    const std::string text = spec.panels[i].style == PanelStyle::Progress ? Percent(position_) : texts_[i];
+    SendMessageA(hwnd(), SB_SETTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.c_str()));
+  }
+  return true;
+}
+
+void StatusBar::DockBottom() {
+  HWND parent = GetParent(hwnd());
+  RECT client;
+  GetClientRect(parent, &client);
+  SetWindowPos(hwnd(), nullptr, 0, client.bottom - spec_.height, client.right, spec_.height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void StatusBar::SetPanelWidths(const std::vector<int>& widths) {
+  for (size_t i = 0; i < widths.size() && i < spec_.panels.size(); ++i) spec_.panels[i].width = widths[i];
+  const std::vector<int> edges = PanelRightEdges(Widths(spec_.panels));
+  SendMessageA(hwnd(), SB_SETPARTS, static_cast<WPARAM>(edges.size()), reinterpret_cast<LPARAM>(edges.data()));
+  InvalidateRect(hwnd(), nullptr, FALSE);
+}
+
+RECT StatusBar::PanelRect(int index) const {
+  RECT r{};
+  SendMessageA(hwnd(), SB_GETRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+  return r;
+}
+
+int StatusBar::ProgressIndex() const {
+  for (int i = 0; i < PanelCount(); ++i)
+    if (spec_.panels[i].style == PanelStyle::Progress) return i;
+  return -1;
+}
+
+void StatusBar::InvalidatePanel(int index) {
+  const RECT r = PanelRect(index);
+  InvalidateRect(hwnd(), &r, FALSE);
+}
+
+void StatusBar::SetPanelText(int index, const std::string& text) {
+  if (index < 0 || index >= PanelCount() || texts_[index] == text) return;
+  texts_[index] = text;
+  if (index != ProgressIndex())
+    SendMessageA(hwnd(), SB_SETTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.c_str()));
+  InvalidatePanel(index);
+}
+
+std::string StatusBar::PanelText(int index) const {
+  if (index < 0 || index >= PanelCount()) return {};
+  return index == ProgressIndex() ? Percent(position_) : texts_[index];
+}
+
+void StatusBar::SetProgressPosition(int position) {
+  position = std::clamp(position, min_, std::max(min_, max_));
+  if (position == position_) return;  // no pixel would change
+  position_ = position;
+  const int index = ProgressIndex();
+  if (index < 0) return;
+  const std::string text = Percent(position_);
+  SendMessageA(hwnd(), SB_SETTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.c_str()));
+  InvalidatePanel(index);
+}
+
+void StatusBar::SetProgressMax(int max) {
+  max_ = max;
+  if (position_ > std::max(min_, max_)) SetProgressPosition(max_);
+}
+
+void StatusBar::Repaint() { RedrawWindow(hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN); }
+
+LRESULT StatusBar::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT: {
+      PaintScope paint(hwnd());
+      RECT client;
+      GetClientRect(hwnd(), &client);
+      DoubleBuffer buffer(paint.dc(), paint.dirty());
+      Paint(buffer.dc(), client);
+      return 0;
+    }
+    case WM_PRINTCLIENT: {
+      RECT client;
+      GetClientRect(hwnd(), &client);
+      Paint(reinterpret_cast<HDC>(wp), client);
+      return 0;
+    }
+    default:
+      return CallDefault(msg, wp, lp);
+  }
+}
+
+bool StatusBar::HandleParentMessage(UINT msg, WPARAM, LPARAM, LRESULT*) {
+  if (msg == WM_SIZE) DockBottom();
+  return false;
+}
+
+void StatusBar::Paint(HDC dc, const RECT& client) {
+  FillColor(dc, client, GetSysColor(COLOR_BTNFACE));
+  HFONT font = spec_.font ? spec_.font : ownFont_.get();
+  SelectedObject selected(dc, font);
+  for (int i = 0; i < PanelCount(); ++i) {
+    RECT r = PanelRect(i);
+    if (i + 1 == PanelCount()) r.right = client.right;
+    DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
+    PaintPanel(dc, i, r);
+  }
+  if (spec_.sizeGrip) {
+    const int size = std::min<int>(GetSystemMetrics(SM_CXVSCROLL), client.bottom - client.top);
+    RECT grip{client.right - size, client.bottom - size, client.right, client.bottom};
+    DrawFrameControl(dc, &grip, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
+  }
+}
+
+void StatusBar::PaintPanel(HDC dc, int index, const RECT& r) {
+  const StatusPanelSpec& panel = spec_.panels[index];
+  RECT inner = r;
+  InflateRect(&inner, -1, -1);
+  switch (panel.style) {
+    case PanelStyle::RichText: {
+      HFONT font = spec_.font ? spec_.font : ownFont_.get();
+      DrawRichRuns(dc, ParseRichText(texts_[index]), font, boldFont_.get(), r.left + spec_.richInset,
+                   r.top + spec_.richInset, inner, GetSysColor(COLOR_BTNTEXT));
+      break;
+    }
+    case PanelStyle::Progress:
+      PaintProgress(dc, inner);
+      break;
+    case PanelStyle::Owner:
+      break;  // a child control lives here
+    case PanelStyle::Text: {
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+      RECT text = inner;
+      InflateRect(&text, -1, 0);
+      DrawTextA(dc, texts_[index].c_str(), -1, &text,
+                AlignFlag(panel.align) | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+      break;
+    }
+  }
+}
+
+void StatusBar::PaintProgress(HDC dc, const RECT& r) {
+  FillColor(dc, r, GetSysColor(COLOR_BTNFACE));
+  const int height = r.bottom - r.top;
+  for (const BandSpan& span : FilledSpans(position_, r.right - r.left)) {
+    // Light at the edges, the main colour in the middle.
+    const RECT top{r.left + span.left, r.top, r.left + span.right, r.top + height / 2};
+    const RECT bottom{top.left, top.bottom, top.right, r.bottom};
+    VerticalGradient(dc, top, span.band->light, span.band->main);
+    VerticalGradient(dc, bottom, span.band->main, span.band->light);
+  }
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, spec_.progressTextColor);
+  RECT text = r;
+  const std::string percent = Percent(position_);
+  DrawTextA(dc, percent.c_str(), -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+}  // namespace ui

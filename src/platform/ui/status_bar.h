@@ -1,0 +1,81 @@
+#pragma once
+// The status bar with panels (a subclassed msctls_statusbar32, so the system keeps the parts, the
+// size grip and the standard read messages): button face, lowered panels, drawn by us without
+// flicker. Panel styles: rich text (drawn inset), a progress bar in colour bands with "N%" centred,
+// owner (nothing drawn: a child control lives there), plain text. Every panel's text is kept in the
+// system bar, so SB_GETTEXTA / SB_GETTEXTLENGTHA read it; the progress panel reads "N%". No tooltips.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/gdi.h"
+#include "platform/ui/window_base.h"
+
+namespace ui {
+
+enum class PanelStyle { RichText, Progress, Owner, Text };
+enum class PanelAlign { Left, Centre, Right };
+
+struct StatusPanelSpec {
+  PanelStyle style = PanelStyle::Text;
+  int width = 50;  // already scaled; the last panel runs to the end of the bar whatever its width
+  PanelAlign align = PanelAlign::Left;
+  std::string text;
+};
+
+struct StatusBarSpec {
+  int height = 19;  // already scaled
+  std::vector<StatusPanelSpec> panels;
+  HFONT font = nullptr;   // not owned; nullptr: the system's status-bar font
+  int richInset = 2;      // already scaled: rich text starts this far in from the panel's left and top
+  COLORREF progressTextColor = RGB(255, 0, 0);
+  bool sizeGrip = true;
+};
+
+// The right edges the system bar is given: running sums of the widths, -1 (to the end) for the last.
+std::vector<int> PanelRightEdges(const std::vector<int>& widths);
+
+class StatusBar : public SubclassedControl {
+ public:
+  // Created at the bottom of the parent, full width.
+  bool Create(HWND parent, const StatusBarSpec& spec);
+  // Back to the bottom of the parent at full width (call on the parent's WM_SIZE).
+  void DockBottom();
+  int Height() const { return spec_.height; }
+
+  int PanelCount() const { return static_cast<int>(spec_.panels.size()); }
+  void SetPanelText(int index, const std::string& text);
+  std::string PanelText(int index) const;
+  void SetPanelWidths(const std::vector<int>& widths);  // already scaled
+  RECT PanelRect(int index) const;                     // in the bar's client pixels
+
+  // The progress panel (the first of progress style).
+  void SetProgressPosition(int position);
+  int ProgressPosition() const { return position_; }
+  void SetProgressMax(int max);
+  int ProgressMax() const { return max_; }
+
+  // Draws what changed now, before returning (nothing when nothing changed).
+  void Repaint();
+
+ protected:
+  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+  bool HandleParentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override;  // docks on WM_SIZE
+
+ private:
+  void Paint(HDC dc, const RECT& client);
+  void PaintPanel(HDC dc, int index, const RECT& r);
+  void PaintProgress(HDC dc, const RECT& r);
+  int ProgressIndex() const;
+  void InvalidatePanel(int index);
+  StatusBarSpec spec_;
+  Font ownFont_;
+  Font boldFont_;
+  std::vector<std::string> texts_;
+  int position_ = 0;
+  int min_ = 0;
+  int max_ = 100;
+};
+
+}  // namespace ui
