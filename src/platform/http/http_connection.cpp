@@ -1,0 +1,87 @@
+#include "platform/http/http_connection.h"
+
+#include "platform/error.h"
+
+namespace {
+const char kNotConnected[] = "Not Connected";
+// An idle event at most this far apart while waiting (well within the promised 50 ms).
+constexpr auto kIdleEvery = std::chrono::milliseconds(25);
+}  // namespace
+
+void HttpConnection::Idle(bool waited) {
+  auto now = std::chrono::steady_clock::now();
+  if (!waited && now - last_idle_ < kIdleEvery) return;
+  last_idle_ = now;
+  if (events_) events_->Idle();
+}
+
+void HttpConnection::Open(const std::string& host, int port) {
+  socket_.Close();
+  stopped_ = false;
+  closed_ = false;
+  host_ = host;
+  port_ = port;
+  // Ports outside 1 to 65535 cannot be connected to; say so the same way on both builds.
+  if (port < 1 || port > 65535) ThrowSocketError(10049);
+  bool done = socket_.Connect(host, port, connect_timeout_ms_, [this] {
+    Idle(true);
+    return !stopped_;
+  });
+  if (!done || stopped_) {
+    socket_.Close();
+    throw Error(kNotConnected);
+  }
+}
+
+bool HttpConnection::CanReuse(const std::string& host, int port) {
+  if (!socket_.IsOpen() || stopped_ || closed_ || host != host_ || port != port_) return false;
+  // Anything readable now (a close, or bytes nobody asked for) makes the connection unusable.
+  return !socket_.WaitReadable(0);
+}
+
+void HttpConnection::SendAll(const std::string& data) {
+  size_t sent = 0;
+  while (sent < data.size()) {
+    if (stopped_ || !socket_.IsOpen()) throw Error(kNotConnected);
+    ptrdiff_t n = socket_.Send(data.data() + sent, data.size() - sent);
+    if (n > 0) {
+      sent += static_cast<size_t>(n);
+      continue;
+    }
+    Idle(false);
+    if (stopped_) throw Error(kNotConnected);
+    if (!socket_.WaitWritable(kSocketSliceMs)) Idle(true);
+  }
+}
+
+void HttpConnection::Disconnect() {
+  stopped_ = true;
+  socket_.Close();
+}
+
+ByteSource::Result HttpConnection::Read(char* buffer, size_t size, size_t* got, int pause_ms) {
+  *got = 0;
+  if (stopped_ || !socket_.IsOpen()) return Result::kStopped;
+  if (closed_) return Result::kClosed;
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    ptrdiff_t n = socket_.Receive(buffer, size);
+    if (n > 0) {
+      *got = static_cast<size_t>(n);
+      return Result::kData;
+    }
+    if (n == 0) {
+      closed_ = true;
+      return Result::kClosed;
+    }
+    Idle(false);
+    if (stopped_ || !socket_.IsOpen()) return Result::kStopped;
+    if (!socket_.WaitReadable(kSocketSliceMs)) {
+      Idle(true);
+      if (stopped_ || !socket_.IsOpen()) return Result::kStopped;
+      if (pause_ms >= 0 &&
+          std::chrono::steady_clock::now() - start > std::chrono::milliseconds(pause_ms))
+        return Result::kTimedOut;
+    }
+  }
+}

@@ -1,0 +1,173 @@
+// Response bodies as the fetch writes them: framing, the file's bytes, and the begin/work events.
+#include <gtest/gtest.h>
+
+#include "platform/error.h"
+#include "platform/http/http_limits.h"
+#include "tests/support/memory_body_file.h"
+#include "tests/support/recording_events.h"
+#include "tests/support/script_server.h"
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+struct Outcome {
+  std::string error;  // empty: the fetch returned
+  std::string data;
+  Log log;
+};
+
+Outcome Fetch(ScriptServer& server, const std::string& path = "/v") {
+  auto client = MakeHttpClient();
+  RecordingEvents events;
+  MemoryBodyFile file;
+  client->SetFollowRedirects(true);
+  client->SetEvents(&events);
+  Outcome o;
+  try {
+    client->Get(server.Url(path), file);
+  } catch (const Error& e) {
+    o.error = e.what();
+  }
+  o.data = file.data();
+  o.log = events.log;
+  return o;
+}
+
+std::string Head(const std::string& headers) { return "HTTP/1.1 200 OK\r\n" + headers + "\r\n"; }
+
+struct BodyCase {
+  const char* name;
+  std::string response;  // sent at once after the request
+  bool close_after;
+  std::string error;
+  std::string data;
+  Log log;
+};
+
+class Bodies : public testing::TestWithParam<BodyCase> {};
+
+TEST_P(Bodies, WriteWhatWasValidlyReceived) {
+  const BodyCase& c = GetParam();
+  ScriptServer server;
+  auto& script = server.Connection().Request().Send(c.response);
+  if (c.close_after) script.Close();
+  Outcome o = Fetch(server);
+  EXPECT_EQ(o.error, c.error);
+  EXPECT_EQ(o.data, c.data);
+  EXPECT_EQ(o.log, c.log);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Http, Bodies,
+    testing::Values(
+        BodyCase{"LengthExact", Head("Content-Length: 5\r\n") + "hello", false, "", "hello",
+                 {"begin 5", "work 5"}},
+        BodyCase{"LengthShortThenClose", Head("Content-Length: 10\r\n") + "hello", true,
+                 "Connection Closed Gracefully.", "hello", {"begin 10", "work 5"}},
+        BodyCase{"LengthWithExtraBytes", Head("Content-Length: 3\r\n") + "helloHTTP/1.1 200 OK\r\n", false, "",
+                 "hel", {"begin 3", "work 3"}},
+        BodyCase{"LengthZero", Head("Content-Length: 0\r\n"), false, "", "", {}},
+        BodyCase{"Chunked",
+                 Head("Transfer-Encoding: chunked\r\n") + "5\r\nhello\r\n3;name=value\r\nabc\r\n0\r\nX-T: 1\r\n\r\n",
+                 false, "", "helloabc", {"begin 5", "work 5", "begin 3", "work 3"}},
+        BodyCase{"ChunkedWinsOverLength",
+                 Head("Content-Length: 99\r\nTransfer-Encoding: chunked\r\n") + "2\r\nhi\r\n0\r\n\r\n", false, "",
+                 "hi", {"begin 2", "work 2"}},
+        BodyCase{"ChunkedMissingLastChunk", Head("Transfer-Encoding: chunked\r\n") + "2\r\nhi\r\n", true,
+                 "Connection Closed Gracefully.", "hi", {"begin 2", "work 2"}},
+        BodyCase{"ChunkedBadSize", Head("Transfer-Encoding: chunked\r\n") + "zz\r\nhi\r\n0\r\n\r\n", false,
+                 "Invalid chunk size", "", {}},
+        BodyCase{"ChunkedHugeSize",
+                 Head("Transfer-Encoding: chunked\r\n") + "10000000000000000\r\nhi\r\n0\r\n\r\n", false,
+                 "Invalid chunk size", "", {}},
+        BodyCase{"ChunkedNoLineEndAfterData", Head("Transfer-Encoding: chunked\r\n") + "2\r\nhiXX\r\n0\r\n\r\n",
+                 false, "Invalid chunk", "hi", {"begin 2", "work 2"}},
+        BodyCase{"ChunkSizeLineTooLong",
+                 Head("Transfer-Encoding: chunked\r\n") + "2;" + std::string(5000, 'x') + "\r\nhi\r\n", false,
+                 "Chunk size line too long", "", {}},
+        BodyCase{"UntilClose", Head("") + "until the end", true, "", "until the end",
+                 {"begin 0", "work 13"}},
+        BodyCase{"NoContent", "HTTP/1.1 204 No Content\r\nContent-Length: 5\r\n\r\n", false, "", "", {}},
+        BodyCase{"ContinueThenOk",
+                 "HTTP/1.1 100 Continue\r\n\r\n" + Head("Content-Length: 2\r\n") + "ok", false, "", "ok",
+                 {"begin 2", "work 2"}},
+        BodyCase{"LengthNotANumber", Head("Content-Length: 12a\r\n") + "x", false, "Invalid Content-Length", "",
+                 {}},
+        BodyCase{"LengthOverflows", Head("Content-Length: 99999999999999999999\r\n"), false,
+                 "Invalid Content-Length", "", {}},
+        BodyCase{"LengthsDiffer", Head("Content-Length: 2\r\nContent-Length: 3\r\n") + "abc", false,
+                 "Invalid Content-Length", "", {}},
+        BodyCase{"LengthsRepeatEqually", Head("Content-Length: 2, 2\r\nContent-Length: 2\r\n") + "ab", false,
+                 "", "ab", {"begin 2", "work 2"}},
+        BodyCase{"OtherTransferCoding", Head("Transfer-Encoding: gzip, chunked\r\n") + "0\r\n\r\n", false,
+                 "Unsupported Transfer-Encoding", "", {}},
+        BodyCase{"CloseBeforeStatusLine", "", true, "Connection Closed Gracefully.", "", {}},
+        BodyCase{"CloseInsideHeaders", "HTTP/1.1 200 OK\r\nContent-Le", true, "Connection Closed Gracefully.",
+                 "", {}},
+        BodyCase{"StatusLineTooLong", "HTTP/1.1 200 " + std::string(9000, 'x') + "\r\n\r\n", false,
+                 "Status line too long", "", {}},
+        BodyCase{"HeaderLineTooLong", Head("X: " + std::string(9000, 'x') + "\r\n"), false,
+                 "Header line too long", "", {}},
+        BodyCase{"FoldedHeader", Head("X: a\r\n  b\r\n"), false, "Invalid response header", "", {}}),
+    [](const testing::TestParamInfo<BodyCase>& info) { return std::string(info.param.name); });
+
+TEST(HttpBodies, TooManyHeadersAreRefused) {
+  std::string headers;
+  for (int i = 0; i < 200; ++i) headers += "X-" + std::to_string(i) + ": v\r\n";
+  ScriptServer server;
+  server.Connection().Request().Send(Head(headers));
+  EXPECT_EQ(Fetch(server).error, "Too many response headers");
+}
+
+// Blocks of 32768 bytes are reported when received in full; what came with the headers at once.
+TEST(HttpBodies, WorkEventsFollowBlocksOfTheBody) {
+  const int64_t size = 3 * 32768 + 100;
+  ScriptServer server;
+  server.Connection().Request().Send(Head("Content-Length: " + std::to_string(size) + "\r\n") + "abc")
+      .Pause(100).SendPattern(size - 3);
+  Outcome o = Fetch(server);
+  EXPECT_EQ(o.error, "");
+  EXPECT_EQ(o.log, (Log{"begin 98404", "work 3", "work 32771", "work 65539", "work 98307", "work 98404"}));
+  EXPECT_EQ(o.data.substr(3), ScriptServer::Pattern(size - 3));
+}
+
+TEST(HttpBodies, ChunksAreReportedEachAgainstItsOwnSize) {
+  ScriptServer server;
+  server.Connection().Request().Send(Head("Transfer-Encoding: chunked\r\n") + "10001\r\n")
+      .Pause(100).SendPattern(0x10001).Send("\r\n0\r\n\r\n");
+  Outcome o = Fetch(server);
+  EXPECT_EQ(o.error, "");
+  EXPECT_EQ(o.log, (Log{"begin 65537", "work 32768", "work 65536", "work 65537"}));
+  EXPECT_EQ(o.data, ScriptServer::Pattern(0x10001));
+}
+
+TEST(HttpBodies, FileIsSizedOnceToTheAnnouncedLengthAndCutBack) {
+  ScriptServer server;
+  server.Connection().Request().Send(Head("Content-Length: 3000000000\r\n") + "abc").Close();
+  auto client = MakeHttpClient();
+  MemoryBodyFile file;
+  RecordingEvents events;
+  client->SetEvents(&events);
+  EXPECT_THROW(client->Get(server.Url("/"), file), Error);
+  EXPECT_EQ(file.reserved(), (std::vector<int64_t>{3000000000}));
+  EXPECT_EQ(file.data(), "abc");
+  EXPECT_EQ(events.log, (Log{"begin 3000000000", "work 3"}));
+}
+
+TEST(HttpBodies, AFileThatCannotTakeTheLengthFailsBeforeAnyByte) {
+  ScriptServer server;
+  server.Connection().Request().Send(Head("Content-Length: 5\r\n") + "hello");
+  auto client = MakeHttpClient();
+  MemoryBodyFile file;
+  file.refuse_reserve = "There is not enough space on the disk";
+  try {
+    client->Get(server.Url("/"), file);
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "There is not enough space on the disk");
+  }
+  EXPECT_EQ(file.Position(), 0);
+}
+
+}  // namespace
