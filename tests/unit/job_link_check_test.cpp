@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "job/link_check.h"
+#include "platform/error.h"
+#include "tests/support/fake_job_window.h"
+
+namespace {
+
+// Only Exists is part of the link check.
+class ExistingFiles final : public FileSystem {
+ public:
+  std::set<std::string> files;
+  std::unique_ptr<TempFile> CreateTemp(const std::string&) override { throw Error("not here"); }
+  bool Exists(const std::string& path) override { return files.count(path) > 0; }
+  FileResult Delete(const std::string&) override { return {false, "not here"}; }
+  FileResult CopyReplacing(const std::string&, const std::string&) override { return {false, "not here"}; }
+};
+
+const std::string kSample = "http://youtube.com/watch?v=tcxhOGyrCtI";
+const std::string kNoVideo = "error: No video to download";
+const std::string kInvalid = "error: Invalid link. Example: http://youtube.com/watch?v=tcxhOGyrCtI";
+
+struct LinkCase {
+  std::string link;
+  std::string dialog;  // empty: none
+  std::string id;      // when accepted
+};
+
+class LinkCheckTable : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(LinkCheckTable, RefusesOrTakesTheIdentifier) {
+  const LinkCase& c = GetParam();
+  FakeJobWindow window;
+  ExistingFiles files;
+  RunningJobs running;
+  std::optional<JobNames> names = CheckLink({c.link, "C:\\Videos", 0}, window, files, running);
+  if (c.dialog.empty()) {
+    ASSERT_TRUE(names);
+    EXPECT_EQ(names->video_id, c.id);
+    EXPECT_TRUE(window.log.empty());
+  } else {
+    EXPECT_FALSE(names);
+    EXPECT_EQ(window.log, std::vector<std::string>{c.dialog});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, LinkCheckTable,
+    ::testing::Values(LinkCase{"", kNoVideo, ""},
+                      LinkCase{"http://YOUTUBE.COM/watch?v=tcxhOGyrCtI", kNoVideo, ""},
+                      LinkCase{"http://youtube.com/watch?V=tcxhOGyrCtI", kInvalid, ""},
+                      LinkCase{"v=abcdefghijk youtube.com", "", "abcdefghijk"},
+                      LinkCase{kSample + "&feature=related", "", "tcxhOGyrCtI"},
+                      LinkCase{"http://youtube.com/watch?v=  tcxhOGyrCtI", "", "tcxhOGyrC"},
+                      LinkCase{"http://youtube.com/watch?nav=1&v=tcxhOGyrCtI", kInvalid, ""},
+                      LinkCase{"http://youtube.com/watch?v=", "", ""},
+                      LinkCase{" \t" + kSample + " \r\n", "", "tcxhOGyrCtI"},
+                      LinkCase{"http://youtube.com/watch?v=a-b_C9", "", "a-b_C9"},
+                      // A character beyond ASCII is neither trimmed nor allowed.
+                      LinkCase{"http://youtube.com/watch?v=abc\xA0", kInvalid, ""},
+                      LinkCase{"http://youtube.com/watch?v=ab\xE9", kInvalid, ""},
+                      LinkCase{"http://youtube.com/watch?v=ab.cd", kInvalid, ""}));
+
+struct NamesCase {
+  std::string link;
+  std::string folder;
+  int format;
+  std::string target;
+  std::string url;
+};
+
+class JobNamesTable : public ::testing::TestWithParam<NamesCase> {};
+
+TEST_P(JobNamesTable, FormsTargetTemporaryFileAndAddress) {
+  const NamesCase& c = GetParam();
+  FakeJobWindow window;
+  ExistingFiles files;
+  RunningJobs running;
+  std::optional<JobNames> names = CheckLink({c.link, c.folder, c.format}, window, files, running);
+  ASSERT_TRUE(names);
+  EXPECT_EQ(names->target, c.target);
+  EXPECT_EQ(names->temp, c.target + "_");
+  EXPECT_EQ(names->url, c.url);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, JobNamesTable,
+    ::testing::Values(
+        NamesCase{"http://youtube.com/watch?v=abc", "C:\\Videos", 0, "C:\\Videos\\abc.avi",
+                  "http://cache.youtube.com/get_video?video_id=abc"},
+        NamesCase{kSample, "C:\\My Videos", 1, "C:\\My Videos\\tcxhOGyrCtI.mpeg",
+                  "http://cache.youtube.com/get_video?video_id=tcxhOGyrCtI"},
+        NamesCase{kSample, "D:\\", 2, "D:\\\\tcxhOGyrCtI.flv",
+                  "http://cache.youtube.com/get_video?video_id=tcxhOGyrCtI"},
+        NamesCase{kSample, "C:\\V", 7, "C:\\V\\tcxhOGyrCtI.flv",
+                  "http://cache.youtube.com/get_video?video_id=tcxhOGyrCtI"},
+        NamesCase{kSample, "C:\\V", -1, "C:\\V\\tcxhOGyrCtI.flv",
+                  "http://cache.youtube.com/get_video?video_id=tcxhOGyrCtI"},
+        NamesCase{"http://youtube.com/watch?v=", "C:\\Videos", 0, "C:\\Videos\\.avi",
+                  "http://cache.youtube.com/get_video?video_id="}));
+
+TEST(LinkCheck, SampleLinkIsBuiltFromTheSiteDomain) {
+  EXPECT_EQ(InvalidLinkMessage(), "Invalid link. Example: " + kSample);
+}
+
+struct OverwriteCase {
+  Answer answer;
+  bool goes_on;
+};
+
+class OverwriteQuestion : public ::testing::TestWithParam<OverwriteCase> {};
+
+TEST_P(OverwriteQuestion, OnlyNoEndsTheJob) {
+  FakeJobWindow window;
+  window.answers = {GetParam().answer};
+  ExistingFiles files;
+  files.files = {"C:\\Videos\\tcxhOGyrCtI.flv"};
+  RunningJobs running;
+  std::optional<JobNames> names = CheckLink({kSample, "C:\\Videos", 2}, window, files, running);
+  EXPECT_EQ(names.has_value(), GetParam().goes_on);
+  EXPECT_EQ(window.log, std::vector<std::string>{
+                            "ask: The target file already exists. Do you want overwrite it?"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, OverwriteQuestion,
+                         ::testing::Values(OverwriteCase{Answer::Yes, true}, OverwriteCase{Answer::No, false},
+                                           OverwriteCase{Answer::Closed, true}));
+
+TEST(LinkCheck, NoQuestionWithoutAnExistingTarget) {
+  FakeJobWindow window;
+  ExistingFiles files;
+  files.files = {"C:\\Videos\\tcxhOGyrCtI.avi"};  // another format's file
+  RunningJobs running;
+  EXPECT_TRUE(CheckLink({kSample, "C:\\Videos", 2}, window, files, running));
+  EXPECT_TRUE(window.log.empty());
+}
+
+TEST(LinkCheck, RefusesTheFilesOfARunningJob) {
+  RunningJobs running;
+  RunningJobs::Entry entry = running.Add(MakeJobNames("tcxhOGyrCtI", "C:\\Videos", 0));
+  ExistingFiles files;
+  files.files = {"C:\\Videos\\tcxhOGyrCtI.avi"};
+  for (const std::string folder : {"C:\\Videos", "c:\\VIDEOS\\", "C:/Videos"}) {
+    FakeJobWindow window;
+    EXPECT_FALSE(CheckLink({kSample, folder, 0}, window, files, running)) << folder;
+    ASSERT_EQ(window.log.size(), 1u) << folder;
+    EXPECT_EQ(window.log[0].rfind("error: Another job is still working on \"", 0), 0u) << window.log[0];
+  }
+  // Other files of the same video nest as usual.
+  FakeJobWindow window;
+  EXPECT_TRUE(CheckLink({kSample, "C:\\Videos", 1}, window, files, running));
+}
+
+TEST(LinkCheck, AFinishedJobNoLongerHoldsItsFiles) {
+  RunningJobs running;
+  { RunningJobs::Entry entry = running.Add(MakeJobNames("tcxhOGyrCtI", "C:\\Videos", 0)); }
+  FakeJobWindow window;
+  ExistingFiles files;
+  EXPECT_TRUE(CheckLink({kSample, "C:\\Videos", 0}, window, files, running));
+}
+
+}  // namespace
