@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "platform/ui/window_base.h"
+
 std::string ErrorReportText(const std::string& message) {
   if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
   return message;
@@ -14,9 +16,12 @@ Application::Application() {
   com_initialised_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
   INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
   InitCommonControlsEx(&icc);
+  // What escapes a control's own window procedure gets the same report.
+  ui::SetErrorReporter([this](const std::exception& error) { ShowException(error); });
 }
 
 Application::~Application() {
+  ui::SetErrorReporter(nullptr);
   if (com_initialised_) CoUninitialize();
 }
 
