@@ -1,0 +1,117 @@
+// Whole jobs with the real HTTP client against the scriptable server on 127.0.0.1, reached as
+// the proxy (the fetch address names the cache host).
+#include <gtest/gtest.h>
+
+#include "job/downloader.h"
+#include "platform/error.h"
+#include "tests/support/fake_job_window.h"
+#include "tests/support/fake_runner.h"
+#include "tests/support/job_test_folder.h"
+#include "tests/support/script_server.h"
+
+namespace {
+
+class HttpJobFlow : public ::testing::Test {
+ protected:
+  HttpJobFlow() {
+    window.link = "http://youtube.com/watch?v=abcdefghijk";
+    window.folder = folder.str();
+    window.format = 2;
+    window.proxy_ticked = true;
+    window.proxy_server = "127.0.0.1";
+    window.proxy_port = std::to_string(server.port());
+    JobServices services;
+    services.make_client = [] { return MakeHttpClient(); };
+    services.files = MakeFileSystem();
+    services.runner = std::make_unique<FakeRunner>();
+    services.exe_folder = "X:\\app\\";
+    downloader = std::make_unique<Downloader>(window, std::move(services));
+  }
+
+  std::string Run() {
+    try {
+      downloader->StartAdvToolButtonClick();
+      return "";
+    } catch (const Error& error) {
+      return error.what();
+    }
+  }
+
+  std::string Target() const { return folder / "abcdefghijk.flv"; }
+  std::string Temp() const { return Target() + "_"; }
+
+  JobTestFolder folder;
+  FakeJobWindow window;
+  ScriptServer server;
+  std::unique_ptr<Downloader> downloader;
+};
+
+TEST_F(HttpJobFlow, CompleteFetchThroughTheProxy) {
+  server.Connection().Request().Send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n").SendPattern(100000);
+  EXPECT_EQ(Run(), "");
+  ASSERT_FALSE(server.Requests().empty());
+  EXPECT_EQ(server.Requests()[0].rfind(
+                "GET http://cache.youtube.com:80/get_video?video_id=abcdefghijk HTTP/1.1\r\n", 0),
+            0u)
+      << server.Requests()[0];
+  EXPECT_EQ(ReadFile(Target()), ScriptServer::Pattern(100000));
+  EXPECT_FALSE(FileThere(Temp()));
+  EXPECT_EQ(window.Lines("panel 3:").back(), "panel 3:  98 Kb of 98 Kb");
+}
+
+TEST_F(HttpJobFlow, ErrorStatusLeavesAnEmptyTemporaryFile) {
+  server.Connection().Request().Send("HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found");
+  EXPECT_EQ(Run(), "HTTP/1.1 404 Not Found");
+  EXPECT_TRUE(FileThere(Temp()));
+  EXPECT_EQ(ReadFile(Temp()), "");
+  EXPECT_FALSE(FileThere(Target()));
+  EXPECT_EQ(window.log.back(), "enable Link");
+}
+
+TEST_F(HttpJobFlow, StopMidBodyConvertsThePartAndIsNoError) {
+  const int64_t size = 1000000;
+  server.Connection().Request().Send("HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n").SendPattern(100000)
+      .Pause(5000).SendPattern(size - 100000);
+  // Stop is clicked once the first block has shown.
+  window.on_messages = [&] {
+    if (!window.Lines("panel 3:").empty()) downloader->StopButtonClick();
+  };
+  EXPECT_EQ(Run(), "");
+  std::string saved = ReadFile(Target());
+  EXPECT_GT(saved.size(), 0u);
+  EXPECT_LT(saved.size(), static_cast<size_t>(size));
+  EXPECT_EQ(saved, ScriptServer::Pattern(static_cast<int64_t>(saved.size())));
+  EXPECT_FALSE(FileThere(Temp()));
+}
+
+TEST_F(HttpJobFlow, StopWhileWaitingForTheAnswerMakesNoTarget) {
+  server.Connection().Request().Pause(5000).Send("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nhi");
+  window.on_messages = [&] { downloader->StopButtonClick(); };
+  EXPECT_EQ(Run(), "");
+  EXPECT_FALSE(FileThere(Target()));
+  EXPECT_FALSE(FileThere(Temp()));
+}
+
+TEST_F(HttpJobFlow, RedirectLoopIsAFetchFailure) {
+  ScriptServer::Script& script = server.Connection();
+  for (int i = 0; i < 15; ++i)
+    script.Request().Send("HTTP/1.1 302 Found\r\nLocation: /get_video?video_id=abcdefghijk\r\nContent-Length: 0\r\n\r\n");
+  EXPECT_EQ(Run(), "Too many redirects");
+  EXPECT_EQ(ReadFile(Temp()), "");
+  EXPECT_FALSE(FileThere(Target()));
+}
+
+TEST_F(HttpJobFlow, HttpsRedirectIsAFetchFailure) {
+  server.Connection().Request().Send("HTTP/1.1 302 Found\r\nLocation: https://cache.youtube.com/x\r\nContent-Length: 0\r\n\r\n");
+  EXPECT_NE(Run(), "");
+  EXPECT_TRUE(FileThere(Temp()));
+  EXPECT_FALSE(FileThere(Target()));
+}
+
+TEST_F(HttpJobFlow, RefusedConnectionIsReported) {
+  window.proxy_port = std::to_string(ClosedLoopbackPort());
+  EXPECT_EQ(Run().rfind("Socket Error # ", 0), 0u);
+  EXPECT_TRUE(FileThere(Temp()));
+}
+
+}  // namespace
