@@ -1,0 +1,171 @@
+// Jobs that run the stand-in encoder: through the shell runner on Windows, through a posix
+// runner natively; the fetch is scripted.
+#include <gtest/gtest.h>
+
+#include "job/downloader.h"
+#include "platform/error.h"
+#include "tests/support/fake_http_client.h"
+#include "tests/support/fake_job_window.h"
+#include "tests/support/job_test_folder.h"
+#ifndef _WIN32
+#include "tests/support/posix_runner.h"
+#endif
+
+namespace {
+
+class EncoderFlow : public ::testing::Test {
+ protected:
+  EncoderFlow() {
+    std::filesystem::create_directories(OnDisk(app));
+    std::filesystem::copy_file(QB_FAKE_FFMPEG, OnDisk(app + "\\ffmpeg.exe"));
+    std::filesystem::create_directories(OnDisk(save));
+    window.link = "http://youtube.com/watch?v=abcdefghijk";
+    window.folder = save;
+    window.format = 0;
+    http.script = {Begin(8), Data("video"), Data("!!!")};
+
+    JobServices services = MakeRealServices(window);
+#ifndef _WIN32
+    services.runner = std::make_unique<PosixRunner>([this] { window.HandlePendingMessages(); });
+#endif
+    services.make_client = http.Factory();
+    services.exe_folder = app + "\\";
+    downloader = std::make_unique<Downloader>(window, std::move(services));
+  }
+
+  std::string Run() {
+    try {
+      downloader->StartAdvToolButtonClick();
+      return "";
+    } catch (const Error& error) {
+      return error.what();
+    }
+  }
+
+  void Control(const std::string& lines) { WriteFile(app + "\\ffmpeg_control.txt", lines); }
+
+  // The argument lists the encoder received, one run each.
+  std::vector<std::vector<std::string>> Runs() const {
+    std::vector<std::vector<std::string>> runs(1);
+    std::istringstream text(ReadFile(app + "\\ffmpeg_args.txt"));
+    for (std::string line; std::getline(text, line);) {
+      if (line.empty()) runs.emplace_back();
+      else runs.back().push_back(line);
+    }
+    runs.pop_back();
+    return runs;
+  }
+
+  // Whether the fetch is over (the idle state has been set again).
+  bool Converting() const { return !window.Lines("enable Link").empty(); }
+
+  std::string Kept(const std::string& temp) const { return ". The download was kept as \"" + temp + "\""; }
+
+  JobTestFolder folder;
+  const std::string app = folder / "app";
+  const std::string save = folder / "My Videos";
+  const std::string target = save + "\\abcdefghijk";
+  FakeJobWindow window;
+  FakeHttp http;
+  std::unique_ptr<Downloader> downloader;
+};
+
+TEST_F(EncoderFlow, AviAndMpegArgumentsArriveIntact) {
+  EXPECT_EQ(Run(), "");
+  window.format = 1;
+  EXPECT_EQ(Run(), "");
+  EXPECT_EQ(Runs(), (std::vector<std::vector<std::string>>{
+                        {"-vtag", "XVID", "-i", target + ".avi_", target + ".avi"},
+                        {"-i", target + ".mpeg_", "-vcodec", "mpeg1video", "-r", "30", target + ".mpeg"}}));
+  EXPECT_EQ(ReadFile(target + ".avi"), "video!!!");
+  EXPECT_EQ(ReadFile(target + ".mpeg"), "video!!!");
+  EXPECT_FALSE(FileThere(target + ".avi_"));
+  EXPECT_FALSE(FileThere(target + ".mpeg_"));
+}
+
+TEST_F(EncoderFlow, ConfirmedOverwriteReachesAnEncoderThatWouldRefuse) {
+  WriteFile(target + ".avi", "old");
+  EXPECT_EQ(Run(), "");
+  EXPECT_EQ(window.Dialogs(), std::vector<std::string>{"ask: The target file already exists. Do you want overwrite it?"});
+  EXPECT_EQ(ReadFile(target + ".avi"), "video!!!");
+}
+
+TEST_F(EncoderFlow, MissingEncoderKeepsTheDownloadWithoutWaiting) {
+  std::filesystem::remove(OnDisk(app + "\\ffmpeg.exe"));
+  std::string error = Run();
+  EXPECT_EQ(error.rfind("The conversion failed (\"" + app + "\\ffmpeg.exe\" could not be started: ", 0), 0u) << error;
+  EXPECT_NE(error.find(Kept(target + ".avi_")), std::string::npos) << error;
+  EXPECT_EQ(ReadFile(target + ".avi_"), "video!!!");
+  EXPECT_FALSE(FileThere(target + ".avi"));
+}
+
+TEST_F(EncoderFlow, FailingEncoderKeepsTheDownload) {
+  Control("exit 7\n");
+  EXPECT_EQ(Run(), "The conversion failed (exit code 7)" + Kept(target + ".avi_"));
+  EXPECT_EQ(ReadFile(target + ".avi_"), "video!!!");
+}
+
+TEST_F(EncoderFlow, CrashingEncoderKeepsTheDownload) {
+  Control("crash\n");
+#ifdef _WIN32
+  const std::string code = "0xC0000005";
+#else
+  const std::string code = "139";  // killed by SIGSEGV
+#endif
+  EXPECT_EQ(Run(), "The conversion failed (exit code " + code + ")" + Kept(target + ".avi_"));
+  EXPECT_EQ(ReadFile(target + ".avi_"), "video!!!");
+  EXPECT_FALSE(FileThere(target + ".avi"));
+}
+
+TEST_F(EncoderFlow, SlowEncoderKeepsTheWindowAnswering) {
+  const std::string release = folder / "release";
+  Control("wait_for " + release + "\n");
+  int rounds = 0;
+  // The encoder ends only once the window has handled its messages three times.
+  window.on_messages = [&] {
+    if (Converting() && ++rounds == 3) WriteFile(release, "");
+  };
+  EXPECT_EQ(Run(), "");
+  EXPECT_GE(rounds, 3);
+  EXPECT_EQ(ReadFile(target + ".avi"), "video!!!");
+}
+
+TEST_F(EncoderFlow, NestedJobRunsToItsEndInsideTheWait) {
+  const std::string release = folder / "release";
+  Control("wait_for " + release + "\n");
+  bool nested = false;
+  std::string nested_error = "not run";
+  window.on_messages = [&] {
+    if (!Converting() || nested) return;
+    nested = true;
+    window.link = "http://youtube.com/watch?v=second12345";
+    window.format = 2;
+    nested_error = Run();
+    WriteFile(release, "");
+  };
+  EXPECT_EQ(Run(), "");
+  EXPECT_EQ(nested_error, "");
+  EXPECT_EQ(ReadFile(save + "\\second12345.flv"), "video!!!");
+  EXPECT_EQ(ReadFile(target + ".avi"), "video!!!");
+  EXPECT_FALSE(FileThere(target + ".avi_"));
+  EXPECT_FALSE(FileThere(save + "\\second12345.flv_"));
+}
+
+TEST_F(EncoderFlow, NestedJobOnTheSameFilesIsRefused) {
+  const std::string release = folder / "release";
+  Control("wait_for " + release + "\n");
+  bool nested = false;
+  window.on_messages = [&] {
+    if (!Converting() || nested) return;
+    nested = true;
+    EXPECT_EQ(Run(), "");
+    WriteFile(release, "");
+  };
+  EXPECT_EQ(Run(), "");
+  EXPECT_EQ(window.Dialogs(), std::vector<std::string>{"error: Another job is still working on \"" + target +
+                                                       ".avi\". Start this one again when it has finished."});
+  EXPECT_EQ(Runs().size(), 1u);
+  EXPECT_EQ(ReadFile(target + ".avi"), "video!!!");
+}
+
+}  // namespace
