@@ -12,15 +12,33 @@ std::string WindowText(HWND hwnd) {
   return std::string(buffer.data(), static_cast<size_t>(got > 0 ? got : 0));
 }
 
+void ApplyFlatBorder(HWND hwnd) {
+  SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+void ShrinkClientForBorder(WPARAM, LPARAM lp) {
+  // Both forms of the message carry the proposed client rectangle first.
+  RECT* client = reinterpret_cast<RECT*>(lp);
+  InflateRect(client, -1, -1);
+}
+
+void PaintFlatBorder(HWND hwnd, COLORREF color) {
+  NonClientDC dc(hwnd);
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  OffsetRect(&r, -r.left, -r.top);
+  FrameColor(dc.get(), r, color);
+}
+
 bool FlatEdit::Create(HWND parent, const FlatEditSpec& spec) {
   spec_ = spec;
   background_.Reset(CreateSolidBrush(spec.background));
   disabledBackground_.Reset(CreateSolidBrush(spec.disabledBackground));
   DWORD style = WS_VISIBLE | ES_AUTOHSCROLL | ES_LEFT;
-  if (spec.border) style |= WS_BORDER;
   if (spec.readOnly) style |= ES_READONLY;
   if (spec.tabStop) style |= WS_TABSTOP;
   if (!CreateSubclassed("EDIT", 0, style, parent, spec.rect, spec.text.c_str())) return false;
+  if (spec.border) ApplyFlatBorder(hwnd());
   SendMessageA(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(spec.font), FALSE);
   // 0 lifts the limit to the largest the control allows.
   SendMessageA(hwnd(), EM_SETLIMITTEXT, static_cast<WPARAM>(spec.maxLength), 0);
@@ -33,15 +51,15 @@ void FlatEdit::SetText(const std::string& text) { SetWindowTextA(hwnd(), text.c_
 
 LRESULT FlatEdit::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-    case WM_NCPAINT: {
-      if (!spec_.border) return CallDefault(msg, wp, lp);
-      NonClientDC dc(hwnd());
-      RECT r;
-      GetWindowRect(hwnd(), &r);
-      OffsetRect(&r, -r.left, -r.top);
-      FrameColor(dc.get(), r, spec_.borderColor);
-      return 0;
+    case WM_NCCALCSIZE: {
+      const LRESULT r = CallDefault(msg, wp, lp);
+      if (spec_.border) ShrinkClientForBorder(wp, lp);
+      return r;
     }
+    case WM_NCPAINT:
+      if (!spec_.border) return CallDefault(msg, wp, lp);
+      PaintFlatBorder(hwnd(), spec_.borderColor);
+      return 0;
     case WM_CHAR:
       if (wp == '\r' || wp == '\n') return 0;  // Enter does nothing here
       return CallDefault(msg, wp, lp);

@@ -42,6 +42,14 @@ class FlatEdit : public SubclassedControl {
   Brush disabledBackground_;
 };
 
+// A one-pixel border of our own around a system edit, in its non-client area. The edit control
+// would turn WS_BORDER into a border drawn inside its client area in the system's look, so the
+// field is made without it and these are called from its WM_NCCALCSIZE (after the default) and
+// WM_NCPAINT; ApplyFlatBorder makes the system ask for the frame again after subclassing.
+void ApplyFlatBorder(HWND hwnd);
+void ShrinkClientForBorder(WPARAM wp, LPARAM lp);
+void PaintFlatBorder(HWND hwnd, COLORREF color);
+
 // The text of any window (GetWindowTextA) as a string.
 std::string WindowText(HWND hwnd);
 

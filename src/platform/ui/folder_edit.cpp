@@ -82,9 +82,10 @@ std::optional<std::string> BrowseForFolder(HWND owner, const std::string& title,
 bool FolderEdit::Create(HWND parent, const FolderEditSpec& spec) {
   spec_ = spec;
   background_.Reset(CreateSolidBrush(spec.background));
-  DWORD style = WS_VISIBLE | WS_BORDER | WS_CLIPCHILDREN | ES_AUTOHSCROLL | ES_READONLY;
+  DWORD style = WS_VISIBLE | WS_CLIPCHILDREN | ES_AUTOHSCROLL | ES_READONLY;
   if (spec.tabStop) style |= WS_TABSTOP;
   if (!CreateSubclassed("EDIT", 0, style, parent, spec.rect, spec.text.c_str())) return false;
+  ApplyFlatBorder(hwnd());
   SendMessageA(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(spec.font), FALSE);
   SendMessageA(hwnd(), EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, spec.buttonWidth));
 
@@ -117,14 +118,14 @@ void FolderEdit::Browse() {
 
 LRESULT FolderEdit::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-    case WM_NCPAINT: {
-      NonClientDC dc(hwnd());
-      RECT r;
-      GetWindowRect(hwnd(), &r);
-      OffsetRect(&r, -r.left, -r.top);
-      FrameColor(dc.get(), r, spec_.borderColor);
-      return 0;
+    case WM_NCCALCSIZE: {
+      const LRESULT r = CallDefault(msg, wp, lp);
+      ShrinkClientForBorder(wp, lp);
+      return r;
     }
+    case WM_NCPAINT:
+      PaintFlatBorder(hwnd(), spec_.borderColor);
+      return 0;
     case WM_KEYDOWN:
       if (wp == VK_F4) {
         Browse();
