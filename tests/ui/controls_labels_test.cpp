@@ -1,0 +1,85 @@
+// Rich-text labels and static texts: their runs, their window texts and where they draw.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/ui/font.h"
+#include "platform/ui/rich_label.h"
+#include "platform/ui/static_text.h"
+#include "tests/ui/controls_host.h"
+
+using namespace controls_test;
+
+namespace {
+
+TEST(RichText, BoldTagsSplitTheRuns) {
+  using Runs = std::vector<ui::RichRun>;
+  struct Case {
+    const char* rich;
+    Runs runs;
+  } cases[] = {
+      {"Save To:", {{"Save To:", false}}},
+      {"<b>Note:</b> if you get audio", {{"Note:", true}, {" if you get audio", false}}},
+      {"<B>x</B>y", {{"x", true}, {"y", false}}},
+      {"a<b>b", {{"a", false}, {"b", true}}},
+      {"<i>a</i> < b", {{"<i>a</i> < b", false}}},  // other tags are text
+      {"", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ui::ParseRichText(c.rich), c.runs) << c.rich;
+}
+
+class LabelsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { font = ui::MakeFont({"Tahoma", 11, false, false}, 96); }
+  Host host;
+  ui::Font font;
+};
+
+TEST_F(LabelsTest, RichLabelShowsPlainTextOnWhiteFromTheTopAndBoldIsWider) {
+  ui::RichLabel plain, bold;
+  ui::RichLabelSpec spec;
+  spec.rect = {174, 211, 537, 228};
+  spec.font = font.get();
+  spec.richText = "Note: if";
+  ASSERT_TRUE(plain.Create(host.hwnd(), spec));
+  spec.richText = "<b>Note:</b> if";
+  ASSERT_TRUE(bold.Create(host.hwnd(), spec));
+
+  char text[64] = {};
+  GetWindowTextA(bold.hwnd(), text, sizeof(text));
+  EXPECT_STREQ(text, "Note: if");
+
+  // Ink lies in the top rows; the bottom rows and the right are white background.
+  auto inkRight = [](const Printed& p) {
+    int right = 0;
+    for (int y = 0; y < p.height(); ++y)
+      for (int x = 0; x < p.width(); ++x)
+        if (p.at(x, y) != RGB(255, 255, 255)) right = std::max(right, x);
+    return right;
+  };
+  const Printed a(plain.hwnd()), b(bold.hwnd());
+  EXPECT_EQ(a.Count(RGB(255, 255, 255), 0, a.height() - 3, a.width(), a.height()), a.width() * 3);
+  EXPECT_LT(a.Count(RGB(255, 255, 255), 0, 0, 40, 12), 40 * 12) << "no text at the top";
+  EXPECT_GT(inkRight(b), inkRight(a)) << "bold run not drawn bold";
+}
+
+TEST_F(LabelsTest, StaticTextDrawsOnItsBackgroundAndTakesNoFocus) {
+  ui::StaticText text;
+  ui::StaticTextSpec spec;
+  spec.rect = {15, 240, 48, 255};
+  spec.text = "Server";
+  spec.font = font.get();
+  spec.background = RGB(255, 251, 240);
+  ASSERT_TRUE(text.Create(host.hwnd(), spec));
+  EXPECT_EQ(GetWindowLongPtrA(text.hwnd(), GWL_STYLE) & WS_TABSTOP, 0);
+  const Printed p(text.hwnd());
+  EXPECT_EQ(p.at(p.width() - 1, p.height() - 1), RGB(255, 251, 240));
+  EXPECT_GT(p.Count(GetSysColor(COLOR_WINDOWTEXT), 0, 0, p.width(), p.height()), 5);
+  text.SetText("Port");
+  char buffer[16] = {};
+  GetWindowTextA(text.hwnd(), buffer, sizeof(buffer));
+  EXPECT_STREQ(buffer, "Port");
+}
+
+}  // namespace
