@@ -1,8 +1,13 @@
-// click_control.exe <control text> [timeout ms]: waits for the T_mainForm window, then sends
-// BM_CLICK to its first descendant whose window text is <control text>. Exit 0 when clicked.
+// click_control.exe: drives the running program's main window (class T_mainForm) for scripts.
+//   click_control.exe click <control text>  sends BM_CLICK to the first descendant with that text
+//   click_control.exe rect                  prints the window's outer rectangle as WxH+X+Y
+//   click_control.exe close                 asks the window to close
+// Each waits up to 20 s for the window to have finished its start-up (its caption is no longer
+// the designed "_mainForm"). Exit 0 on success.
 #include <windows.h>
 
-#include <cstdlib>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -23,22 +28,41 @@ BOOL CALLBACK Visit(HWND child, LPARAM lp) {
   return TRUE;
 }
 
+HWND WaitForForm() {
+  for (int i = 0; i < 200; ++i) {
+    if (HWND form = FindWindowA("T_mainForm", nullptr)) {
+      char caption[256] = {};
+      GetWindowTextA(form, caption, sizeof(caption));
+      if (std::strcmp(caption, "_mainForm") != 0 && IsWindowVisible(form)) return form;
+    }
+    Sleep(100);
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
-  const DWORD timeout = argc > 2 ? static_cast<DWORD>(std::atoi(argv[2])) : 10000;
-  const DWORD start = GetTickCount();
-  while (GetTickCount() - start < timeout) {
-    if (HWND form = FindWindowA("T_mainForm", nullptr)) {
-      Search search{argv[1]};
-      EnumChildWindows(form, Visit, reinterpret_cast<LPARAM>(&search));
-      if (search.found) {
-        SendMessageA(search.found, BM_CLICK, 0, 0);
-        return 0;
-      }
-    }
-    Sleep(100);
+  const std::string verb = argv[1];
+  HWND form = WaitForForm();
+  if (!form) return 1;
+  if (verb == "rect") {
+    RECT r;
+    GetWindowRect(form, &r);
+    std::printf("%ldx%ld+%ld+%ld\n", r.right - r.left, r.bottom - r.top, r.left, r.top);
+    return 0;
   }
-  return 1;
+  if (verb == "close") {
+    PostMessageA(form, WM_CLOSE, 0, 0);
+    return 0;
+  }
+  if (verb == "click" && argc > 2) {
+    Search search{argv[2]};
+    EnumChildWindows(form, Visit, reinterpret_cast<LPARAM>(&search));
+    if (!search.found) return 1;
+    SendMessageA(search.found, BM_CLICK, 0, 0);
+    return 0;
+  }
+  return 2;
 }
