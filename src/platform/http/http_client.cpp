@@ -70,7 +70,13 @@ class Client : public HttpClient {
 
       if (head.code >= 200 && head.code <= 299) {
         if (framing.kind == BodyFraming::kLength && framing.length > 0) file.Reserve(framing.length);
-        BodyEnd ending = reader_.ReadBody(framing, &file, -1);
+        BodyEnd ending;
+        try {
+          ending = reader_.ReadBody(framing, &file, -1);
+        } catch (const Error&) {
+          file.CutAtPosition();  // the announced size must not outlive a broken transfer
+          throw;
+        }
         file.CutAtPosition();
         Finish(keep && ending == BodyEnd::kComplete);
         switch (ending) {

@@ -1,0 +1,147 @@
+// Fetches one address into a file with our HTTP client, without a window, and prints what it
+// took: bytes=N seconds=S cpu=C peak_rss_kib=R. Used by scripts/bench.sh beside curl.
+//   http_bench URL FILE [PROXY_HOST PROXY_PORT]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/error.h"
+#include "platform/http/http_client.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#include <psapi.h>
+#else
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// The plain file the bench writes into, as the job's temporary file would be used.
+class OutputFile : public BodyFile {
+ public:
+  explicit OutputFile(const char* path) {
+#ifdef _WIN32
+    h_ = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h_ == INVALID_HANDLE_VALUE) throw Error(std::string("Cannot create file ") + path);
+#else
+    fd_ = open(path, O_RDWR | O_CREAT | O_TRUNC, 0644);
+    if (fd_ < 0) throw Error(std::string("Cannot create file ") + path);
+#endif
+  }
+  ~OutputFile() override {
+#ifdef _WIN32
+    CloseHandle(h_);
+#else
+    close(fd_);
+#endif
+  }
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  void Write(const char* data, size_t size) override {
+#ifdef _WIN32
+    DWORD done = 0;
+    if (!WriteFile(h_, data, static_cast<DWORD>(size), &done, nullptr) || done != size) throw Error("write failed");
+#else
+    while (size > 0) {
+      ssize_t n = write(fd_, data, size);
+      if (n <= 0) throw Error("write failed");
+      data += n;
+      size -= static_cast<size_t>(n);
+    }
+#endif
+    position_ += static_cast<int64_t>(size);
+  }
+  void Reserve(int64_t size) override {
+    SetSize(size);
+  }
+  void CutAtPosition() override { SetSize(position_); }
+  void Empty() override {
+    position_ = 0;
+    SetSize(0);
+#ifdef _WIN32
+    LARGE_INTEGER zero{};
+    SetFilePointerEx(h_, zero, nullptr, FILE_BEGIN);
+#else
+    lseek(fd_, 0, SEEK_SET);
+#endif
+  }
+  int64_t Position() const override { return position_; }
+
+ private:
+  void SetSize(int64_t size) {
+#ifdef _WIN32
+    LARGE_INTEGER to, back;
+    to.QuadPart = size;
+    back.QuadPart = position_;
+    if (!SetFilePointerEx(h_, to, nullptr, FILE_BEGIN) || !SetEndOfFile(h_)) throw Error("cannot size file");
+    SetFilePointerEx(h_, back, nullptr, FILE_BEGIN);
+#else
+    if (ftruncate(fd_, size) != 0) throw Error("cannot size file");
+#endif
+  }
+#ifdef _WIN32
+  HANDLE h_;
+#else
+  int fd_;
+#endif
+  int64_t position_ = 0;
+};
+
+class NoEvents : public HttpEvents {
+ public:
+  void WorkBegin(int64_t) override {}
+  void Work(int64_t) override {}
+  void Idle() override {}
+};
+
+void PrintUsage(double seconds, int64_t bytes) {
+  double cpu = 0;
+  long long peak_kib = 0;
+#ifdef _WIN32
+  FILETIME created, exited, kernel, user;
+  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+  auto secs = [](FILETIME t) {
+    return static_cast<double>((static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
+  };
+  cpu = secs(kernel) + secs(user);
+  PROCESS_MEMORY_COUNTERS pmc{};
+  if (K32GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof pmc)) peak_kib = static_cast<long long>(pmc.PeakWorkingSetSize / 1024);
+#else
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  cpu = u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
+  peak_kib = u.ru_maxrss;
+#endif
+  std::printf("bytes=%lld seconds=%.3f cpu=%.3f peak_rss_kib=%lld\n", static_cast<long long>(bytes), seconds, cpu,
+              peak_kib);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3 && argc != 5) {
+    std::fprintf(stderr, "usage: http_bench URL FILE [PROXY_HOST PROXY_PORT]\n");
+    return 2;
+  }
+  try {
+    OutputFile file(argv[2]);
+    NoEvents events;
+    auto client = MakeHttpClient();
+    client->SetFollowRedirects(true);
+    client->SetEvents(&events);
+    if (argc == 5) client->SetProxy(argv[3], std::atoi(argv[4]));
+    auto start = std::chrono::steady_clock::now();
+    client->Get(argv[1], file);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    PrintUsage(seconds, file.Position());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// One fetch with a fresh client, as the tests of the client drive it.
+#include <string>
+#include <vector>
+
+#include "platform/error.h"
+#include "platform/http/http_limits.h"
+#include "tests/support/memory_body_file.h"
+#include "tests/support/recording_events.h"
+
+struct FetchOutcome {
+  std::string error;  // empty: the fetch returned
+  std::string data;
+  std::vector<std::string> log;
+  int idles = 0;
+  int empties = 0;
+};
+
+// Fetches url with redirects followed; prepare may set up the events (and act in them).
+template <typename Prepare>
+FetchOutcome FetchWith(const std::string& url, Prepare prepare, const HttpLimits& limits = HttpLimits()) {
+  auto client = MakeHttpClient(limits);
+  RecordingEvents events;
+  MemoryBodyFile file;
+  client->SetFollowRedirects(true);
+  client->SetEvents(&events);
+  prepare(*client, events);
+  FetchOutcome o;
+  try {
+    client->Get(url, file);
+  } catch (const Error& e) {
+    o.error = e.what();
+  }
+  o.data = file.data();
+  o.log = events.log;
+  o.idles = events.idles;
+  o.empties = file.empties();
+  return o;
+}
+
+inline FetchOutcome FetchUrl(const std::string& url) {
+  return FetchWith(url, [](HttpClient&, RecordingEvents&) {});
+}
