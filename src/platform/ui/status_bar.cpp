@@ -141,13 +141,13 @@ LRESULT StatusBar::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       RECT client;
       GetClientRect(hwnd(), &client);
       DoubleBuffer buffer(paint.dc(), paint.dirty());
-      Paint(buffer.dc(), client);
+      Paint(buffer.dc(), client, paint.dirty());
       return 0;
     }
     case WM_PRINTCLIENT: {
       RECT client;
       GetClientRect(hwnd(), &client);
-      Paint(reinterpret_cast<HDC>(wp), client);
+      Paint(reinterpret_cast<HDC>(wp), client, client);
       return 0;
     }
     default:
@@ -160,13 +160,16 @@ bool StatusBar::HandleParentMessage(UINT msg, WPARAM, LPARAM, LRESULT*) {
   return false;
 }
 
-void StatusBar::Paint(HDC dc, const RECT& client) {
-  FillColor(dc, client, GetSysColor(COLOR_BTNFACE));
+void StatusBar::Paint(HDC dc, const RECT& client, const RECT& dirty) {
+  // Each progress event repaints the bar, mostly for one changed panel: skip the others' work.
+  FillColor(dc, dirty, GetSysColor(COLOR_BTNFACE));
   HFONT font = spec_.font ? spec_.font : ownFont_.get();
   SelectedObject selected(dc, font);
   for (int i = 0; i < PanelCount(); ++i) {
     RECT r = PanelRect(i);
     if (i + 1 == PanelCount()) r.right = client.right;
+    RECT overlap;
+    if (!IntersectRect(&overlap, &r, &dirty)) continue;
     DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
     PaintPanel(dc, i, r);
   }

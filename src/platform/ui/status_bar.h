@@ -64,7 +64,8 @@ class StatusBar : public SubclassedControl {
   bool HandleParentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override;  // docks on WM_SIZE
 
  private:
-  void Paint(HDC dc, const RECT& client);
+  // Draws the panels that meet `dirty` (the others keep their pixels).
+  void Paint(HDC dc, const RECT& client, const RECT& dirty);
   void PaintPanel(HDC dc, int index, const RECT& r);
   void PaintProgress(HDC dc, const RECT& r);
   int ProgressIndex() const;
