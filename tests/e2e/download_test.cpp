@@ -1,0 +1,98 @@
+// Download jobs through the scripted proxy: a complete FLV, a stop, a failed fetch, closing the
+// window during a fetch.
+#include <gtest/gtest.h>
+
+#include "e2e/files.h"
+#include "e2e/job_fixture.h"
+#include "e2e/wait.h"
+
+namespace e2e {
+namespace {
+
+using Download = JobFlow;
+
+// A body sent as a first piece, a pause, then small pieces with pauses: the program handles its
+// messages after every piece, so a click lands while the transfer still runs.
+void ScriptSlowBody(ScriptServer::Script& script, const std::string& body, size_t first, size_t piece, int pause_ms) {
+  script.Request().Send(OkHead(body.size()) + body.substr(0, first)).Pause(pause_ms);
+  for (size_t at = first; at < body.size(); at += piece) script.Send(body.substr(at, piece)).Pause(pause_ms);
+}
+
+TEST_F(Download, CompleteFlvIsTheBodyAsSent) {
+  const std::string body = Body(70000);
+  proxy_->Connection().Request().Send(OkResponse(body));
+  StartJob("flvComplete", kFlv);
+  ASSERT_TRUE(WaitJobDone("flvComplete", kFlv));
+
+  EXPECT_EQ(ReadWhole(Target("flvComplete", kFlv)), body);
+  EXPECT_FALSE(FileExists(Temporary("flvComplete", kFlv)));
+  ASSERT_EQ(proxy_->Requests().size(), 1u);
+  EXPECT_TRUE(IsProxyRequestFor(proxy_->Requests()[0], "flvComplete")) << proxy_->Requests()[0];
+  EXPECT_EQ(window().PanelText(1), "100%");
+  EXPECT_EQ(window().PanelText(3), "  68 Kb of 68 Kb");
+  EXPECT_FALSE(CurrentDialog(program().pid()));
+  // Idle again: the six controls of the busy state are back.
+  EXPECT_TRUE(window().Enabled(Control::LinkAdvEdit));
+  EXPECT_TRUE(window().Enabled(Control::AviALComboBox));
+  EXPECT_TRUE(window().Enabled(Control::SaveAdvDirectoryEdit));
+  EXPECT_TRUE(window().Enabled(Control::OpenLabel));
+}
+
+TEST_F(Download, StopMidBodyKeepsThePartAsTheTarget) {
+  const std::string body = Body(400000, 2);
+  ScriptSlowBody(proxy_->Connection(), body, 5000, 2000, 100);
+  StartJob("flvStopped0", kFlv);
+  // Busy: Start disabled, Stop enabled. Read only window states here: the program answers
+  // messages only between pieces.
+  ASSERT_TRUE(WaitUntil([&] { return window().Enabled(Control::StopButton); })) << "the job never got busy";
+  EXPECT_FALSE(window().Enabled(Control::StartAdvToolButton));
+  EXPECT_FALSE(window().Enabled(Control::LinkAdvEdit));
+  EXPECT_FALSE(window().Enabled(Control::AviALComboBox));
+  EXPECT_FALSE(window().Enabled(Control::SaveAdvDirectoryEdit));
+  EXPECT_FALSE(window().Enabled(Control::OpenLabel));
+  EXPECT_TRUE(window().Enabled(Control::ProxyALCheckBox));
+  window().Click(Control::StopButton);
+  ASSERT_TRUE(WaitJobDone("flvStopped0", kFlv));
+
+  const std::string part = ReadWhole(Target("flvStopped0", kFlv)).value_or("");
+  EXPECT_GE(part.size(), 5000u);
+  EXPECT_LT(part.size(), body.size()) << "the stop did not end the transfer";
+  EXPECT_EQ(part, body.substr(0, part.size()));
+  EXPECT_EQ(window().PanelText(1), "100%");
+  EXPECT_FALSE(CurrentDialog(program().pid())) << "a stop is not an error";
+}
+
+TEST_F(Download, StopBeforeAnyBodyByteMakesNoTarget) {
+  proxy_->Connection().Request().Pause(60000);
+  StartJob("flvStopped1", kFlv);
+  ASSERT_TRUE(WaitUntil([&] { return window().Enabled(Control::StopButton); })) << "the job never got busy";
+  window().Click(Control::StopButton);
+  ASSERT_TRUE(WaitUntil([&] { return window().Idle() && !FileExists(Temporary("flvStopped1", kFlv)); }))
+      << "the stop did not end the wait for the answer";
+  EXPECT_FALSE(FileExists(Target("flvStopped1", kFlv)));
+  EXPECT_FALSE(CurrentDialog(program().pid()));
+}
+
+TEST_F(Download, NotFoundIsReportedAndKeepsTheEmptyTemporaryFile) {
+  proxy_->Connection().Request().Send("HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found");
+  StartJob("flvNotFound", kFlv);
+  ExpectErrorReport("HTTP/1.1 404 Not Found.");
+  ASSERT_TRUE(WaitUntil([&] { return window().Idle(); }));
+  EXPECT_EQ(ReadWhole(Temporary("flvNotFound", kFlv)), "");
+  EXPECT_FALSE(FileExists(Target("flvNotFound", kFlv)));
+}
+
+TEST_F(Download, ClosingDuringAFetchFinishesTheFileThenEnds) {
+  const std::string body = Body(120000, 3);
+  ScriptSlowBody(proxy_->Connection(), body, 4000, 4000, 50);
+  StartJob("flvAtClose0", kFlv);
+  ASSERT_TRUE(WaitUntil([&] { return window().Enabled(Control::StopButton); })) << "the job never got busy";
+  const std::string target = Target("flvAtClose0", kFlv);
+  PostMessageA(window().hwnd(), WM_CLOSE, 0, 0);
+  ASSERT_TRUE(program().WaitEnded(60000)) << "the program did not end after the job";
+  EXPECT_EQ(ReadWhole(target), body);
+  EXPECT_FALSE(FileExists(target + "_"));
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,29 @@
+#pragma once
+// What the flows share: the links they type, the server's answers, and the checks that tell a
+// flow whether the program can do its part yet.
+#include <string>
+
+#include "e2e/main_window.h"
+
+namespace e2e {
+
+// Why the window cannot be driven yet ("" when it can): a window without its controls.
+std::string WindowNotReady(const Program& program);
+
+// The sample link the window shows, and the same link for another video identifier.
+std::string SampleLink(const MainWindow& window);
+std::string LinkFor(const MainWindow& window, const std::string& video_id);
+
+// The documents folder as the shell gives it.
+std::string DocumentsFolder();
+
+// A 200 answer carrying body with its length.
+std::string OkHead(size_t length);
+std::string OkResponse(const std::string& body);
+// Distinct bytes, so a shifted or cut copy shows.
+std::string Body(size_t size, unsigned seed = 1);
+
+// The request line a proxy receives for the video: absolute form with the port written out.
+bool IsProxyRequestFor(const std::string& request_head, const std::string& video_id);
+
+}  // namespace e2e

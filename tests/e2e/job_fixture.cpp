@@ -1,0 +1,95 @@
+#include "e2e/job_fixture.h"
+
+#include "e2e/files.h"
+#include "e2e/settings_key.h"
+#include "e2e/wait.h"
+
+namespace e2e {
+
+Program* JobFlow::program_ = nullptr;
+
+Program& JobFlow::program() {
+  if (!program_ || !program_->Running()) {
+    delete program_;
+    program_ = nullptr;
+    DeleteSettingsKey();
+    program_ = new Program;
+  }
+  return *program_;
+}
+
+void JobFlow::TearDownTestSuite() {
+  if (program_) {
+    EXPECT_TRUE(program_->Close()) << "the program did not end on WM_CLOSE";
+  }
+  delete program_;
+  program_ = nullptr;
+}
+
+void JobFlow::SetUp() {
+  Program& p = program();
+  window_ = std::make_unique<MainWindow>(p);
+  if (auto why = WindowNotReady(p); !why.empty()) GTEST_SKIP() << why;
+  folder_ = FreshFolder("save to");
+  proxy_ = std::make_unique<ScriptServer>();
+  window().SetText(Control::SaveAdvDirectoryEdit, folder_);
+  SetProxyBox(true);
+  SetProxy("127.0.0.1", std::to_string(proxy_->port()));
+}
+
+void JobFlow::TearDown() {
+  if (!program_ || !program_->Running() || !WindowNotReady(*program_).empty()) return;
+  // Leave no box open for the next flow.
+  for (int i = 0; i < 5; ++i) {
+    std::optional<Dialog> d = CurrentDialog(program_->pid());
+    if (!d) break;
+    ADD_FAILURE() << "a box was left open: " << d->caption << ": " << d->text;
+    if (!Press(*d, "OK") && !Press(*d, "No")) CloseBox(*d);
+    WaitGone(*d);
+  }
+  if (!WaitUntil([&] { return window().Idle(); }, 60000)) {
+    ADD_FAILURE() << "the program did not come back to idle";
+    program_->Close(5000);
+  }
+}
+
+void JobFlow::StartJob(const std::string& video_id, int format) {
+  window().SetText(Control::LinkAdvEdit, LinkFor(window(), video_id));
+  window().SetFormat(format);
+  window().Click(Control::StartAdvToolButton);
+}
+
+std::string JobFlow::Target(const std::string& video_id, int format) const {
+  static const char* const kExtensions[] = {".avi", ".mpeg", ".flv"};
+  return Join(folder_, video_id + kExtensions[format]);
+}
+
+bool JobFlow::WaitJobDone(const std::string& video_id, int format, int timeout_ms) {
+  const std::string target = Target(video_id, format), temporary = Temporary(video_id, format);
+  return WaitUntil([&] { return FileExists(target) && !FileExists(temporary) && window().Idle(); }, timeout_ms);
+}
+
+void JobFlow::ExpectErrorReport(const std::string& text) {
+  std::optional<Dialog> d = WaitDialog(program().pid());
+  ASSERT_TRUE(d) << "no error report for: " << text;
+  EXPECT_EQ(d->caption, "Quelbrook");
+  EXPECT_EQ(d->text, text);
+  EXPECT_EQ(d->buttons, std::vector<std::string>{"OK"});
+  ASSERT_TRUE(Press(*d, "OK"));
+  ASSERT_TRUE(WaitGone(*d));
+}
+
+void JobFlow::SetProxyBox(bool ticked) {
+  if (window().Checked(Control::ProxyALCheckBox) == ticked) return;
+  window().Click(Control::ProxyALCheckBox);
+  const int height = window().Scale(ticked ? 286 : 251);
+  ASSERT_TRUE(WaitUntil([&] { return window().ClientHeight() == height; }))
+      << "client height " << window().ClientHeight() << ", expected " << height;
+}
+
+void JobFlow::SetProxy(const std::string& server, const std::string& port) {
+  window().SetText(Control::ServerALEdit, server);
+  window().SetText(Control::PortALEdit, port);
+}
+
+}  // namespace e2e

@@ -1,0 +1,178 @@
+#include "e2e/main_window.h"
+
+#include <commctrl.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "e2e/remote_buffer.h"
+
+namespace e2e {
+namespace {
+
+constexpr UINT kSendTimeoutMs = 30000;
+
+struct Place {
+  Control parent;  // Panel1 or MainStatusBar; the window itself for those two
+  RECT rect;       // left, top, right, bottom at 96 dpi
+};
+
+constexpr RECT Rect(int left, int top, int width, int height) { return RECT{left, top, left + width, top + height}; }
+
+// The designed places of the controls the flows use.
+Place PlaceOf(Control c) {
+  switch (c) {
+    case Control::MainStatusBar: return {c, Rect(0, 270, 556, 19)};
+    case Control::Panel1: return {c, Rect(0, 0, 556, 270)};
+    case Control::StopButton: return {Control::MainStatusBar, Rect(410, 2, 20, 17)};
+    case Control::StartAdvToolButton: return {Control::Panel1, Rect(409, 169, 112, 19)};
+    case Control::OpenLabel: return {Control::Panel1, Rect(473, 92, 41, 13)};
+    case Control::LinkAdvEdit: return {Control::Panel1, Rect(56, 169, 344, 19)};
+    case Control::ExampleMemo: return {Control::Panel1, Rect(98, 155, 220, 14)};
+    case Control::SaveAdvDirectoryEdit: return {Control::Panel1, Rect(56, 91, 401, 18)};
+    case Control::AviALComboBox: return {Control::Panel1, Rect(57, 116, 145, 21)};
+    case Control::ProxyALCheckBox: return {Control::Panel1, Rect(15, 209, 112, 17)};
+    case Control::ServerALEdit: return {Control::Panel1, Rect(60, 240, 166, 19)};
+    case Control::PortALEdit: return {Control::Panel1, Rect(264, 240, 41, 19)};
+  }
+  throw std::logic_error("unknown control");
+}
+
+RECT RectInParent(HWND child, HWND parent) {
+  RECT r{};
+  GetWindowRect(child, &r);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+bool Contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
+}  // namespace
+
+std::string WindowText(HWND hwnd) {
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutA(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, kSendTimeoutMs, &length)) return {};
+  std::string text(length + 1, '\0');
+  DWORD_PTR got = 0;
+  SendMessageTimeoutA(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_NORMAL,
+                      kSendTimeoutMs, &got);
+  text.resize(got);
+  return text;
+}
+
+HWND ChildAt(HWND parent, const RECT& want) {
+  const POINT centre{(want.left + want.right) / 2, (want.top + want.bottom) / 2};
+  HWND best = nullptr;
+  long best_score = 0;
+  bool best_visible = false;
+  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    const RECT r = RectInParent(c, parent);
+    if (!Contains(r, centre)) continue;
+    const bool visible = IsWindowVisible(c) != FALSE;
+    const long score = std::labs(r.left - want.left) + std::labs(r.top - want.top) +
+                       std::labs(r.right - want.right) + std::labs(r.bottom - want.bottom);
+    if (!best || (visible && !best_visible) || (visible == best_visible && score < best_score)) {
+      best = c;
+      best_score = score;
+      best_visible = visible;
+    }
+  }
+  return best;
+}
+
+MainWindow::MainWindow(const Program& program) : program_(program) {
+  HDC dc = GetDC(nullptr);
+  dpi_ = GetDeviceCaps(dc, LOGPIXELSY);
+  ReleaseDC(nullptr, dc);
+  if (dpi_ <= 0) dpi_ = 96;
+}
+
+HWND MainWindow::Find(Control control) const {
+  const Place place = PlaceOf(control);
+  RECT want{Scale(place.rect.left), Scale(place.rect.top), Scale(place.rect.right), Scale(place.rect.bottom)};
+  HWND parent = hwnd();
+  if (control == Control::MainStatusBar) {
+    // Docked at the bottom: it moves with the window's height.
+    const int h = want.bottom - want.top;
+    want.bottom = ClientHeight();
+    want.top = want.bottom - h;
+  } else if (place.parent != control) {
+    parent = Find(place.parent);
+  }
+  HWND found = ChildAt(parent, want);
+  if (!found)
+    throw std::runtime_error("no control at the designed place of control #" +
+                             std::to_string(static_cast<int>(control)));
+  return found;
+}
+
+LRESULT MainWindow::Send(HWND target, UINT msg, WPARAM wp, LPARAM lp) const {
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeoutA(target, msg, wp, lp, SMTO_NORMAL, kSendTimeoutMs, &result))
+    throw std::runtime_error("the program did not answer message " + std::to_string(msg));
+  return static_cast<LRESULT>(result);
+}
+
+std::string MainWindow::Caption() const { return WindowText(hwnd()); }
+
+int MainWindow::ClientHeight() const {
+  RECT r{};
+  GetClientRect(hwnd(), &r);
+  return r.bottom;
+}
+
+int MainWindow::ClientWidth() const {
+  RECT r{};
+  GetClientRect(hwnd(), &r);
+  return r.right;
+}
+
+std::string MainWindow::Text(Control control) const { return WindowText(Find(control)); }
+
+void MainWindow::SetText(Control control, const std::string& text) const {
+  Send(Find(control), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+bool MainWindow::Enabled(Control control) const { return IsWindowEnabled(Find(control)) != FALSE; }
+
+bool MainWindow::Checked(Control control) const { return Send(Find(control), BM_GETCHECK) == BST_CHECKED; }
+
+int MainWindow::FormatIndex() const { return static_cast<int>(Send(Find(Control::AviALComboBox), CB_GETCURSEL)); }
+
+void MainWindow::SetFormat(int index) const { Send(Find(Control::AviALComboBox), CB_SETCURSEL, index); }
+
+void MainWindow::Click(Control control) const { PostMessageA(Find(control), BM_CLICK, 0, 0); }
+
+std::vector<int> MainWindow::PanelEdges() const {
+  HWND bar = Find(Control::MainStatusBar);
+  RemoteBuffer buffer(program_.process(), 64 * sizeof(int));
+  const int n = static_cast<int>(Send(bar, SB_GETPARTS, 64, buffer.address()));
+  const std::string bytes = buffer.Read(static_cast<size_t>(n) * sizeof(int));
+  std::vector<int> edges(bytes.size() / sizeof(int));
+  memcpy(edges.data(), bytes.data(), edges.size() * sizeof(int));
+  return edges;
+}
+
+std::string MainWindow::PanelText(int index) const {
+  HWND bar = Find(Control::MainStatusBar);
+  const size_t length = LOWORD(Send(bar, SB_GETTEXTLENGTHA, index));
+  RemoteBuffer buffer(program_.process(), length + 1);
+  Send(bar, SB_GETTEXTA, index, buffer.address());
+  std::string text = buffer.Read(length);
+  return text;
+}
+
+int MainWindow::ProgressPercent() const {
+  const std::string t = PanelText(1);
+  if (t.empty() || t.back() != '%') return -1;
+  return std::atoi(t.c_str());
+}
+
+bool MainWindow::Idle() const { return Enabled(Control::StartAdvToolButton) && !Enabled(Control::StopButton); }
+
+bool MainWindow::Answers(int timeout_ms) const {
+  DWORD_PTR ignored = 0;
+  return SendMessageTimeoutA(hwnd(), WM_NULL, 0, 0, SMTO_NORMAL, static_cast<UINT>(timeout_ms), &ignored) != 0;
+}
+
+}  // namespace e2e

@@ -1,0 +1,75 @@
+#pragma once
+// The program's main window seen from outside: each control found by its designed place (96 dpi,
+// scaled by the real DPI, in its parent's client area) and worked through the messages its kind
+// answers, as a user's tools would.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/program.h"
+
+namespace e2e {
+
+enum class Control {
+  MainStatusBar,
+  StopButton,
+  Panel1,
+  StartAdvToolButton,
+  OpenLabel,
+  LinkAdvEdit,
+  ExampleMemo,
+  SaveAdvDirectoryEdit,
+  AviALComboBox,
+  ProxyALCheckBox,
+  ServerALEdit,
+  PortALEdit,
+};
+
+enum Format { kAvi = 0, kMpeg = 1, kFlv = 2 };
+
+class MainWindow {
+ public:
+  explicit MainWindow(const Program& program);
+
+  int Scale(int designed) const { return MulDiv(designed, dpi_, 96); }
+  HWND hwnd() const { return program_.window(); }
+  // The control at its designed place; fails the test when none is there.
+  HWND Find(Control control) const;
+
+  std::string Caption() const;
+  int ClientHeight() const;
+  int ClientWidth() const;
+
+  std::string Text(Control control) const;
+  void SetText(Control control, const std::string& text) const;
+  bool Enabled(Control control) const;
+  bool Checked(Control control) const;
+  int FormatIndex() const;
+  void SetFormat(int index) const;
+  // A click that does not wait for its handler (Start runs the whole job inside its click).
+  void Click(Control control) const;
+
+  // Status bar panels: right edges (SB_GETPARTS) and texts (SB_GETTEXTA).
+  std::vector<int> PanelEdges() const;
+  std::string PanelText(int index) const;
+  int ProgressPercent() const;  // panel 1 "N%", or -1
+
+  // Whether Start is enabled and Stop disabled.
+  bool Idle() const;
+  // Waits until the program answers a sent message (it is inside some message loop).
+  bool Answers(int timeout_ms = 30000) const;
+
+ private:
+  LRESULT Send(HWND hwnd, UINT msg, WPARAM wp = 0, LPARAM lp = 0) const;
+  const Program& program_;
+  int dpi_;
+};
+
+// The text of another process's control, through WM_GETTEXT.
+std::string WindowText(HWND hwnd);
+// A child of parent whose rectangle (in parent's client pixels) contains the point, the one
+// nearest to want when several do; visible ones first.
+HWND ChildAt(HWND parent, const RECT& want);
+
+}  // namespace e2e

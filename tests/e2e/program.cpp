@@ -1,0 +1,111 @@
+#include "e2e/program.h"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <vector>
+
+#include "e2e/files.h"
+#include "e2e/wait.h"
+
+namespace e2e {
+namespace {
+
+std::string ClassOf(HWND hwnd) {
+  char name[256] = {};
+  GetClassNameA(hwnd, name, sizeof name);
+  return name;
+}
+
+std::string OwnFolder() {
+  char path[MAX_PATH * 2] = {};
+  GetModuleFileNameA(nullptr, path, sizeof path);
+  std::string p = path;
+  return p.substr(0, p.find_last_of('\\'));
+}
+
+}  // namespace
+
+std::string ProgramUnderTest() {
+  if (const char* exe = std::getenv("QB_EXE"); exe && *exe) return WindowsPath(exe);
+  // $BUILD/win64/tests/e2e/e2e_tests.exe -> $BUILD/win64/src/quelbrook.exe
+  return OwnFolder() + "\\..\\..\\src\\quelbrook.exe";
+}
+
+std::string StandInEncoder() {
+#ifdef QB_FAKE_FFMPEG
+  const std::string path = WindowsPath(QB_FAKE_FFMPEG);
+  if (FileExists(path)) return path;
+#endif
+  return {};
+}
+
+HWND FindMainWindow(DWORD pid) {
+  struct Search {
+    DWORD pid;
+    HWND found;
+  } search{pid, nullptr};
+  EnumWindows(
+      [](HWND hwnd, LPARAM lp) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(lp);
+        DWORD owner_pid = 0;
+        GetWindowThreadProcessId(hwnd, &owner_pid);
+        if (owner_pid != s->pid || !IsWindowVisible(hwnd) || GetWindow(hwnd, GW_OWNER)) return TRUE;
+        if (ClassOf(hwnd) == "#32770") return TRUE;
+        s->found = hwnd;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+Program::Program(bool with_encoder) : folder_(FreshFolder("program")) {
+  const std::string exe = Join(folder_, "quelbrook.exe");
+  if (!CopyOver(ProgramUnderTest(), exe)) throw std::runtime_error("cannot copy " + ProgramUnderTest());
+  if (with_encoder && !StandInEncoder().empty() && !CopyOver(StandInEncoder(), EncoderPath()))
+    throw std::runtime_error("cannot copy the stand-in encoder");
+
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  std::string command = "\"" + exe + "\"";
+  if (!CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder_.c_str(), &si, &pi))
+    throw std::runtime_error("cannot start " + exe + " (error " + std::to_string(GetLastError()) + ")");
+  process_ = Handle(pi.hProcess);
+  Handle thread(pi.hThread);
+  pid_ = pi.dwProcessId;
+  thread_id_ = pi.dwThreadId;
+  WaitForInputIdle(process_.get(), kLongWaitMs);
+  WaitUntil([&] { return (window_ = FindMainWindow(pid_)) != nullptr || !Running(); });
+  if (!window_) {
+    if (Running()) TerminateProcess(process_.get(), 1);
+    throw std::runtime_error("quelbrook.exe showed no main window");
+  }
+  // The activation steps run while the window is first shown; let the program settle into its loop.
+  WaitForInputIdle(process_.get(), kLongWaitMs);
+}
+
+Program::~Program() {
+  if (Running()) {
+    TerminateProcess(process_.get(), 1);
+    WaitForSingleObject(process_.get(), 5000);
+  }
+}
+
+std::string Program::EncoderPath() const { return Join(folder_, "ffmpeg.exe"); }
+
+bool Program::Running() const { return WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT; }
+
+bool Program::WaitEnded(int timeout_ms) {
+  return WaitForSingleObject(process_.get(), static_cast<DWORD>(timeout_ms)) == WAIT_OBJECT_0;
+}
+
+bool Program::Close(int timeout_ms) {
+  if (!Running()) return true;
+  PostMessageA(window_, WM_CLOSE, 0, 0);
+  if (WaitEnded(timeout_ms)) return true;
+  TerminateProcess(process_.get(), 1);
+  WaitForSingleObject(process_.get(), 5000);
+  return false;
+}
+
+}  // namespace e2e

@@ -1,0 +1,50 @@
+#pragma once
+// One started quelbrook.exe: its own folder (the program and, when built, the stand-in encoder as
+// ffmpeg.exe beside it), its process, and its main window.
+#include <windows.h>
+
+#include <string>
+
+#include "e2e/handle.h"
+
+namespace e2e {
+
+// The program under test: QB_EXE, or the build's own beside this suite.
+std::string ProgramUnderTest();
+// The stand-in encoder, or empty when it has not been built.
+std::string StandInEncoder();
+
+class Program {
+ public:
+  // Copies the program (and the encoder when with_encoder and built) into a fresh folder and
+  // starts it there; waits for its main window. Throws when it does not come up.
+  explicit Program(bool with_encoder = true);
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  HWND window() const { return window_; }
+  DWORD pid() const { return pid_; }
+  DWORD thread_id() const { return thread_id_; }
+  HANDLE process() const { return process_.get(); }
+  const std::string& folder() const { return folder_; }
+  std::string EncoderPath() const;  // ffmpeg.exe in the program's folder
+
+  bool Running() const;
+  // Waits for the process to end by itself.
+  bool WaitEnded(int timeout_ms);
+  // Asks the window to close and waits for the process; false when it had to be terminated.
+  bool Close(int timeout_ms = 30000);
+
+ private:
+  std::string folder_;
+  Handle process_;
+  DWORD pid_ = 0;
+  DWORD thread_id_ = 0;
+  HWND window_ = nullptr;
+};
+
+// The visible top-level window of the process that is not a dialog, or nullptr.
+HWND FindMainWindow(DWORD pid);
+
+}  // namespace e2e

@@ -1,0 +1,136 @@
+// Starting the program: what the first window shows, and what it does with the stored setting.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "e2e/flow_support.h"
+#include "e2e/message_box.h"
+#include "e2e/settings_key.h"
+
+namespace e2e {
+namespace {
+
+TEST(Startup, FirstStartWithoutSettingsKeyLeavesTheRegistryAlone) {
+  DeleteSettingsKey();
+  ASSERT_FALSE(MakerKeyExists()) << "the prefix holds other values under the maker's key";
+  std::string not_ready;
+  {
+    Program program;
+    MainWindow window(program);
+    EXPECT_EQ(window.Caption(), "Quelbrook");
+    not_ready = WindowNotReady(program);
+    if (not_ready.empty()) {
+      EXPECT_EQ(window.PanelText(0), "Version: 2.4.1.0");
+      EXPECT_EQ(window.ClientHeight(), window.Scale(251));
+      EXPECT_EQ(window.ClientWidth(), window.Scale(556));
+      EXPECT_EQ(window.Text(Control::SaveAdvDirectoryEdit), DocumentsFolder());
+      EXPECT_FALSE(CurrentDialog(program.pid()));
+    }
+    EXPECT_TRUE(program.Close()) << "the program did not end on WM_CLOSE";
+  }
+  EXPECT_FALSE(SettingsKeyExists());
+  EXPECT_FALSE(MakerKeyExists());
+  if (!not_ready.empty()) GTEST_SKIP() << "window checks: " << not_ready;
+}
+
+TEST(Startup, WindowLayoutSeenFromOutside) {
+  DeleteSettingsKey();
+  Program program;
+  MainWindow window(program);
+  if (auto why = WindowNotReady(program); !why.empty()) GTEST_SKIP() << why;
+
+  // The four panels end at 100, 400, 440 and the bar's end.
+  const std::vector<int> edges = window.PanelEdges();
+  ASSERT_EQ(edges.size(), 4u);
+  EXPECT_EQ(edges[0], window.Scale(100));
+  EXPECT_EQ(edges[1], window.Scale(400));
+  EXPECT_EQ(edges[2], window.Scale(440));
+  EXPECT_EQ(edges[3], -1);
+  EXPECT_EQ(window.PanelText(1), "0%");
+  EXPECT_EQ(window.PanelText(3), "");
+
+  EXPECT_EQ(window.FormatIndex(), kAvi);
+  EXPECT_TRUE(window.Idle());
+  EXPECT_TRUE(window.Enabled(Control::LinkAdvEdit));
+  EXPECT_FALSE(window.Checked(Control::ProxyALCheckBox));
+  EXPECT_FALSE(window.Enabled(Control::ServerALEdit));
+  EXPECT_FALSE(window.Enabled(Control::PortALEdit));
+  EXPECT_EQ(window.Text(Control::LinkAdvEdit), "");
+  const std::string sample = SampleLink(window);
+  EXPECT_EQ(sample.rfind("http://", 0), 0u) << sample;
+  EXPECT_EQ(sample.find('\n'), std::string::npos);
+  EXPECT_EQ(sample.substr(sample.size() - 20), "/watch?v=tcxhOGyrCtI");
+  EXPECT_TRUE(program.Close());
+}
+
+// The stored `language` value: what a start leaves in the registry.
+struct LanguageCase {
+  const char* name;
+  std::optional<RegValue> stored;  // nothing: a key without the value
+  std::optional<RegValue> after;
+};
+
+class LanguageSetting : public ::testing::TestWithParam<LanguageCase> {};
+
+TEST_P(LanguageSetting, StartRewritesOnlyANumberOtherThanTheDefault) {
+  const LanguageCase& c = GetParam();
+  DeleteSettingsKey();
+  CreateSettingsKey();
+  if (c.stored) SetLanguage(*c.stored);
+  {
+    Program program;
+    MainWindow window(program);
+    if (auto why = WindowNotReady(program); !why.empty()) GTEST_SKIP() << why;
+    EXPECT_EQ(window.Caption(), "Quelbrook");
+    EXPECT_EQ(window.PanelText(0), "Version: 2.4.1.0");
+    EXPECT_EQ(window.ClientHeight(), window.Scale(251));
+    EXPECT_FALSE(CurrentDialog(program.pid()));
+    EXPECT_TRUE(program.Close());
+  }
+  EXPECT_TRUE(SettingsKeyExists());
+  EXPECT_EQ(ReadLanguage(), c.after);
+  DeleteSettingsKey();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LanguageSetting,
+    ::testing::Values(LanguageCase{"seven", TextValue("7"), TextValue("7")},
+                      // An expandable text converts too; the rewrite makes it a plain text.
+                      LanguageCase{"expandable", RegValue{REG_EXPAND_SZ, std::string("-7\0", 3)}, TextValue("-7")},
+                      LanguageCase{"blank_twelve", TextValue(" 12"), TextValue("12")},
+                      LanguageCase{"default", TextValue("10000"), TextValue("10000")},
+                      LanguageCase{"default_expandable", RegValue{REG_EXPAND_SZ, std::string("10000\0", 6)},
+                                   RegValue{REG_EXPAND_SZ, std::string("10000\0", 6)}},
+                      LanguageCase{"letters", TextValue("abc"), TextValue("abc")},
+                      LanguageCase{"empty", TextValue(""), TextValue("")},
+                      LanguageCase{"trailing_blank", TextValue("7 "), TextValue("7 ")},
+                      LanguageCase{"no_value", std::nullopt, std::nullopt}),
+    [](const ::testing::TestParamInfo<LanguageCase>& info) { return std::string(info.param.name); });
+
+TEST(Startup, LanguageStoredAsNumberIsReportedAndTheWindowKeepsItsDesign) {
+  DeleteSettingsKey();
+  SetLanguage(DwordValue(7));
+  Program program;
+  MainWindow window(program);
+  if (auto why = WindowNotReady(program); !why.empty()) GTEST_SKIP() << why;
+
+  std::optional<Dialog> report = WaitDialog(program.pid());
+  ASSERT_TRUE(report) << "no error report";
+  EXPECT_EQ(report->caption, "Quelbrook");
+  EXPECT_EQ(report->text, "Invalid data type for 'language'");
+  EXPECT_EQ(report->buttons, std::vector<std::string>{"OK"});
+  ASSERT_TRUE(Press(*report, "OK"));
+  ASSERT_TRUE(WaitGone(*report));
+
+  EXPECT_EQ(window.Caption(), "_mainForm");
+  EXPECT_EQ(window.PanelText(0), "Version");
+  EXPECT_EQ(window.ClientHeight(), window.Scale(289));
+  EXPECT_EQ(window.Text(Control::SaveAdvDirectoryEdit), DocumentsFolder());
+  EXPECT_FALSE(CurrentDialog(program.pid())) << "reported more than once";
+  EXPECT_TRUE(program.Close());
+  EXPECT_EQ(ReadLanguage(), DwordValue(7));
+  DeleteSettingsKey();
+}
+
+}  // namespace
+}  // namespace e2e
