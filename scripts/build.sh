@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Builds the named builds: native (ASan+UBSan, unit tests), win64, win32, fuzz (clang, libFuzzer).
+# QB_TARGET=name builds only that target.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -21,6 +22,6 @@ for b in "${@:-native win64 win32}"; do
       *) echo "unknown build: $build" >&2; exit 2 ;;
     esac
     echo "== building $build"
-    cmake --build "$dir" -j "$(qb_jobs)"
+    cmake --build "$dir" -j "$(qb_jobs)" ${QB_TARGET:+--target $QB_TARGET}
   done
 done

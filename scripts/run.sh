@@ -4,7 +4,7 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 cd "$QB_ROOT"
-scripts/build.sh win64
+QB_TARGET=quelbrook scripts/build.sh win64
 exe="$BUILD/win64/src/quelbrook.exe"
 qb_wine_prefix
 
