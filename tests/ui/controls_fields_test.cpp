@@ -185,6 +185,45 @@ TEST(FolderBrowserPlace, BelowTheFieldOrAboveWhenThereIsNoRoom) {
   }
 }
 
+// The system's browser itself, driven from a timer inside its modal loop.
+struct BrowserDriver {
+  static inline WPARAM command = IDCANCEL;
+  static inline bool seen = false;
+  static inline RECT placed{};
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
+    HWND dialog = FindWindowA(nullptr, "Select Directory");
+    if (!dialog || !IsWindowVisible(dialog)) return;
+    KillTimer(nullptr, id);
+    seen = true;
+    GetWindowRect(dialog, &placed);
+    PostMessageA(dialog, WM_COMMAND, command, 0);
+  }
+  static std::optional<std::string> Run(WPARAM button, const std::string& start, const RECT& field) {
+    command = button;
+    seen = false;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 100, Tick);
+    auto chosen = ui::BrowseForFolder(nullptr, "Select Directory", start, field);
+    KillTimer(nullptr, timer);
+    return chosen;
+  }
+};
+
+TEST(FolderBrowser, OpensTitledSelectDirectoryBelowTheFieldAtTheStartFolder) {
+  char windows[MAX_PATH] = {};
+  GetWindowsDirectoryA(windows, MAX_PATH);
+  const RECT field{100, 100, 500, 118};
+
+  EXPECT_EQ(BrowserDriver::Run(IDCANCEL, windows, field), std::nullopt);
+  ASSERT_TRUE(BrowserDriver::seen) << "no window titled Select Directory";
+  EXPECT_EQ(BrowserDriver::placed.left, 100);
+  EXPECT_EQ(BrowserDriver::placed.top, 118);
+
+  const auto chosen = BrowserDriver::Run(IDOK, windows, field);
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_EQ(CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, chosen->c_str(), -1, windows, -1), CSTR_EQUAL)
+      << *chosen << " vs " << windows;
+}
+
 TEST_F(FieldsTest, FormatListOffersItsItemsOnlyAtTheDesignedHeights) {
   ui::FlatComboBox list;
   ui::FlatComboBoxSpec spec;
