@@ -59,7 +59,9 @@ class TVersionInfo {
   void WalkStringFileInfo(std::size_t& cursor, std::uint16_t bodyLength);
   void WalkVarFileInfo(std::size_t& cursor, std::uint16_t bodyLength);
 
+#ifdef _WIN32
   void* module_ = nullptr;
+#endif
   // Declared before the data it pins, so it is released after everything that reads it.
   std::unique_ptr<void, ResourceRelease> resource_;
   const std::uint8_t* data_ = nullptr;
