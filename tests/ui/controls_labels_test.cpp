@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/ui/font.h"
@@ -80,6 +81,47 @@ TEST_F(LabelsTest, StaticTextDrawsOnItsBackgroundAndTakesNoFocus) {
   char buffer[16] = {};
   GetWindowTextA(text.hwnd(), buffer, sizeof(buffer));
   EXPECT_STREQ(buffer, "Port");
+}
+
+}  // namespace
+
+namespace {
+
+std::string FaceOf(HFONT font) {
+  LOGFONTA lf{};
+  GetObjectA(font, sizeof(lf), &lf);
+  return lf.lfFaceName;
+}
+
+TEST(Fonts, ScaleFromTheDesignedPixelHeightWithTheirStyle) {
+  struct Case {
+    ui::FontSpec spec;
+    UINT dpi;
+    LONG height;
+  } cases[] = {
+      {{"Tahoma", 11, false, false}, 96, -11},
+      {{"Tahoma", 11, true, true}, 144, -17},
+      {{"Tahoma", 9, false, false}, 144, -14},
+      {{"MS Sans Serif", 11, true, false}, 120, -14},
+  };
+  for (const Case& c : cases) {
+    const ui::Font font = ui::MakeFont(c.spec, c.dpi);
+    ASSERT_TRUE(font) << c.spec.face;
+    LOGFONTA lf{};
+    ASSERT_TRUE(GetObjectA(font.get(), sizeof(lf), &lf));
+    EXPECT_EQ(lf.lfHeight, c.height) << c.spec.face << " at " << c.dpi;
+    EXPECT_EQ(lf.lfWeight, c.spec.bold ? FW_BOLD : FW_NORMAL);
+    EXPECT_EQ(lf.lfUnderline != 0, c.spec.underline);
+  }
+}
+
+TEST(Fonts, AMissingFaceFallsBackToAnInstalledOne) {
+  ASSERT_FALSE(ui::FontFaceInstalled("Qb No Such Face"));
+  const ui::Font font = ui::MakeFont({"Qb No Such Face", 11, false, false}, 96);
+  EXPECT_TRUE(ui::FontFaceInstalled(FaceOf(font.get()))) << FaceOf(font.get());
+  // The faces the window asks for are there (Wine ships both), so they are used as asked.
+  for (const char* face : {"Tahoma", "MS Sans Serif"})
+    if (ui::FontFaceInstalled(face)) EXPECT_EQ(FaceOf(ui::MakeFont({face, 11, false, false}, 96).get()), face);
 }
 
 }  // namespace

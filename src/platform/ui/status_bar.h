@@ -48,7 +48,9 @@ class StatusBar : public SubclassedControl {
   void SetPanelText(int index, const std::string& text);
   std::string PanelText(int index) const;
   void SetPanelWidths(const std::vector<int>& widths);  // already scaled
-  RECT PanelRect(int index) const;                     // in the bar's client pixels
+  // In the bar's client pixels as the system bar lays it out: a panel starts a border's width after
+  // the previous right edge.
+  RECT PanelRect(int index) const;
 
   // The progress panel (the first of progress style).
   void SetProgressPosition(int position);
