@@ -41,6 +41,15 @@ void Check(bool created, const char* name) {
   if (!created) throw Error(std::string("Cannot create ") + name);
 }
 
+// The width of one line of text in a font.
+int TextWidth(HFONT font, const std::string& text) {
+  ui::WindowDC dc(nullptr);
+  ui::SelectedObject selected(dc.get(), font);
+  SIZE size{};
+  GetTextExtentPoint32A(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
+  return size.cx;
+}
+
 }  // namespace
 
 int PartnerCoin() {
@@ -252,6 +261,8 @@ void T_mainForm::CreateControls() {
   auto staticText = [&](ui::StaticText& text, Ctl id, const char* caption, const char* name) {
     ui::StaticTextSpec spec;
     spec.rect = L.Rect(id);
+    // Static texts size themselves to their caption, keeping their left edge.
+    spec.rect.right = spec.rect.left + TextWidth(window_font_.get(), caption);
     spec.text = caption;
     spec.font = window_font_.get();
     spec.textColor = windowText;

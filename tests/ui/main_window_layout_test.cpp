@@ -45,9 +45,9 @@ const Row kRows[] = {
     {Ctl::AviALComboBox, "ComboBox", LayoutParent::Panel1, "AVI", true, true, Place::Table},
     {Ctl::ProxyALCheckBox, "QbFlatCheckBox", LayoutParent::Panel1, "Use HTTP proxy", true, true,
      Place::WidthFromCaption},
-    {Ctl::ServerALStaticText, "QbStaticText", LayoutParent::Panel1, "Server", true, true, Place::Table},
+    {Ctl::ServerALStaticText, "QbStaticText", LayoutParent::Panel1, "Server", true, true, Place::TextWidthFromLeft},
     {Ctl::ServerALEdit, "Edit", LayoutParent::Panel1, "", false, true, Place::Table},
-    {Ctl::PortALStaticText, "QbStaticText", LayoutParent::Panel1, "Port", true, true, Place::Table},
+    {Ctl::PortALStaticText, "QbStaticText", LayoutParent::Panel1, "Port", true, true, Place::TextWidthFromLeft},
     {Ctl::PortALEdit, "Edit", LayoutParent::Panel1, "", false, true, Place::Table},
 };
 static_assert(std::size(kRows) == kControlCount, "one row per control");
@@ -99,7 +99,7 @@ TEST_F(LayoutTest, EveryControlIsWhereAndWhatTheLayoutSays) {
         EXPECT_EQ(r.left, d.left);
         EXPECT_EQ(r.top, d.top);
         EXPECT_EQ(r.bottom - r.top, d.height);
-        EXPECT_GT(r.right - r.left, 20);
+        EXPECT_GT(r.right - r.left, 15);
         break;
       case Place::Picture:  // the size follows the picture: the logo is the designed 205 x 50
         EXPECT_EQ(r.left, d.left);

@@ -2,11 +2,13 @@
 //   click_control.exe click <control text>  sends BM_CLICK to the first descendant with that text
 //   click_control.exe rect                  prints the window's outer rectangle as WxH+X+Y
 //   click_control.exe close                 asks the window to close
-// Each waits up to 20 s for the window to have finished its start-up (its caption is no longer
+// With QB_DESKTOP set it looks on that desktop (a Wine "explorer /desktop=NAME" one) instead of
+// its own. Each waits up to 20 s for the window to have finished its start-up (its caption is no longer
 // the designed "_mainForm"). Exit 0 on success.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -29,7 +31,18 @@ BOOL CALLBACK Visit(HWND child, LPARAM lp) {
 }
 
 HWND WaitForForm() {
+  const char* desktopName = std::getenv("QB_DESKTOP");
+  bool onDesktop = desktopName == nullptr;
   for (int i = 0; i < 200; ++i) {
+    if (!onDesktop) {  // the desktop may not exist yet
+      HDESK desktop = OpenDesktopA(desktopName, 0, FALSE, GENERIC_ALL);
+      onDesktop = desktop && SetThreadDesktop(desktop);
+      if (!onDesktop) {
+        if (desktop) CloseDesktop(desktop);
+        Sleep(100);
+        continue;
+      }
+    }
     if (HWND form = FindWindowA("T_mainForm", nullptr)) {
       char caption[256] = {};
       GetWindowTextA(form, caption, sizeof(caption));
