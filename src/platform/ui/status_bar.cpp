@@ -29,6 +29,8 @@ std::vector<int> Widths(const std::vector<StatusPanelSpec>& panels) {
   return widths;
 }
 
+int GripSize(const RECT& bar) { return std::min<int>(GetSystemMetrics(SM_CXVSCROLL), bar.bottom - bar.top); }
+
 std::string Percent(int position) { return std::to_string(position) + "%"; }
 
 UINT AlignFlag(PanelAlign align) {
@@ -174,7 +176,7 @@ void StatusBar::Paint(HDC dc, const RECT& client, const RECT& dirty) {
     PaintPanel(dc, i, r);
   }
   if (spec_.sizeGrip) {
-    const int size = std::min<int>(GetSystemMetrics(SM_CXVSCROLL), client.bottom - client.top);
+    const int size = GripSize(client);
     RECT grip{client.right - size, client.bottom - size, client.right, client.bottom};
     DrawFrameControl(dc, &grip, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
   }
@@ -201,8 +203,8 @@ void StatusBar::PaintPanel(HDC dc, int index, const RECT& r) {
       SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
       RECT text = inner;
       InflateRect(&text, -1, 0);
-      DrawTextA(dc, texts_[index].c_str(), -1, &text,
-                AlignFlag(panel.align) | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+      if (spec_.sizeGrip && index + 1 == PanelCount()) text.right -= GripSize(r);  // the grip lies over it
+      DrawTextA(dc, texts_[index].c_str(), -1, &text, AlignFlag(panel.align) | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
       break;
     }
   }
