@@ -1,0 +1,106 @@
+// RunAndWait and the temporary file's Windows specifics, with the stand-in encoder.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "platform/error.h"
+#include "platform/fs/file_system.h"
+#include "platform/win32/run_and_wait.h"
+#include "tests/support/job_test_folder.h"
+
+namespace {
+
+class RunAndWaitTest : public ::testing::Test {
+ protected:
+  RunAndWaitTest() {
+    std::filesystem::copy_file(QB_FAKE_FFMPEG, encoder);
+    WriteFile(input, "frames");
+  }
+
+  RunAndWaitResult Run(const std::string& file, const std::function<void()>& messages = [] {}) {
+    return RunAndWait(file, "-i \"" + input + "\" \"" + output + "\"", SW_HIDE, nullptr, messages);
+  }
+
+  JobTestFolder folder;
+  const std::string encoder = folder / "ffmpeg.exe";
+  const std::string input = folder / "in put.avi_";
+  const std::string output = folder / "in put.avi";
+};
+
+TEST_F(RunAndWaitTest, RunsTheProgramWithItsParametersAndWaits) {
+  RunAndWaitResult result = Run(encoder);
+  EXPECT_TRUE(result.started);
+  EXPECT_FALSE(result.wait_failed);
+  EXPECT_EQ(result.exit_code, 0u);
+  EXPECT_EQ(ReadFile(folder / "ffmpeg_args.txt"), "-i\n" + input + "\n" + output + "\n\n");
+  EXPECT_EQ(ReadFile(output), "frames");
+}
+
+TEST_F(RunAndWaitTest, HandlesMessagesAfterEveryWaitTheLastIncluded) {
+  const std::string release = folder / "release";
+  WriteFile(folder / "ffmpeg_control.txt", "wait_for " + release + "\n");
+  int rounds = 0;
+  RunAndWaitResult result = Run(encoder, [&] {
+    if (++rounds == 3) WriteFile(release, "");
+  });
+  EXPECT_TRUE(result.started);
+  EXPECT_GE(rounds, 4) << "a wait after the release, then its messages";
+  EXPECT_EQ(ReadFile(output), "frames");
+}
+
+TEST_F(RunAndWaitTest, ReportsTheExitCode) {
+  for (auto [control, code] : {std::pair<std::string, uint32_t>{"exit 3\n", 3u}, {"crash\n", 0xC0000005u}}) {
+    WriteFile(folder / "ffmpeg_control.txt", control);
+    std::filesystem::remove(OnDisk(output));
+    RunAndWaitResult result = Run(encoder);
+    EXPECT_TRUE(result.started);
+    EXPECT_EQ(result.exit_code, code) << control;
+  }
+}
+
+TEST_F(RunAndWaitTest, MissingProgramReturnsAtOnceWithTheSystemsText) {
+  int rounds = 0;
+  RunAndWaitResult result = Run(folder / "none.exe", [&] { ++rounds; });
+  EXPECT_FALSE(result.started);
+  EXPECT_FALSE(result.error.empty());
+  EXPECT_EQ(rounds, 0);
+}
+
+TEST(TemporaryFileWin, OthersCannotOpenItWhileTheJobWrites) {
+  JobTestFolder folder;
+  const std::string path = folder / "a.flv_";
+  std::unique_ptr<FileSystem> files = MakeFileSystem();
+  std::unique_ptr<TempFile> file = files->CreateTemp(path);
+  HANDLE other = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_EQ(other, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  if (other != INVALID_HANDLE_VALUE) CloseHandle(other);
+  file->Close();
+  other = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_NE(other, INVALID_HANDLE_VALUE) << "closed means released";
+  if (other != INVALID_HANDLE_VALUE) CloseHandle(other);
+}
+
+// The system's own text for a code, as the user would read it.
+std::string TextOf(DWORD code) {
+  char text[512] = {};
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                                sizeof text, nullptr);
+  std::string result(text, length);
+  while (!result.empty() && static_cast<unsigned char>(result.back()) <= ' ') result.pop_back();
+  return result;
+}
+
+TEST(TemporaryFileWin, CreateFailureCarriesTheSystemsText) {
+  JobTestFolder folder;
+  ASSERT_FALSE(TextOf(ERROR_PATH_NOT_FOUND).empty());
+  const std::string path = folder / "missing\\a.flv_";
+  try {
+    MakeFileSystem()->CreateTemp(path);
+    FAIL();
+  } catch (const Error& error) {
+    EXPECT_EQ(std::string(error.what()), "Cannot create file \"" + path + "\". " + TextOf(ERROR_PATH_NOT_FOUND));
+  }
+}
+
+}  // namespace
