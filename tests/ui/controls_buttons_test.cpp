@@ -100,6 +100,18 @@ TEST_F(FlatButtonTest, WhiteFaceBlackBorderAndAShadeUnderTheMouse) {
   EXPECT_TRUE(PumpUntil([&] { return !button.Hot(); }));
 }
 
+TEST_F(FlatButtonTest, PressingShadesAndReleasingOutsideDoesNotClick) {
+  SendMessageA(button.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 9));
+  ASSERT_TRUE(button.Pressed());
+  const Printed pressed(button.hwnd());
+  EXPECT_TRUE(Near(pressed.at(3, pressed.height() - 2), kShade, 12));
+  EXPECT_EQ(pressed.at(0, 0), kBlack);
+  SendMessageA(button.hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(300, 9));
+  EXPECT_FALSE(button.Pressed());
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
 TEST_F(FlatButtonTest, AnErrorInTheHandlerGoesToTheReportNotThroughTheWindowProcedure) {
   std::string reported;
   ui::SetErrorReporter([&](const std::exception& e) { reported = e.what(); });
