@@ -55,6 +55,11 @@ bool Downloader::Fetch(const JobNames& names) {
   }
   FetchProgress progress(window_, state_, *client, services_.decimal_separator);
   client->SetEvents(&progress);
+  // On every path the client goes before the events it was given.
+  struct ReleaseClient {
+    std::unique_ptr<HttpClient>& client;
+    ~ReleaseClient() { client.reset(); }
+  } release_client{client};
   std::unique_ptr<TempFile> temp = services_.files->CreateTemp(names.temp);
   state_.stop_requested = false;
   SetBusy();
