@@ -224,6 +224,46 @@ TEST_F(JobFlow, ConfirmedOverwriteRemovesTheTargetBeforeTheEncoderStarts) {
   }
 }
 
+// The real file operations, except that the target cannot be deleted (as when it is open elsewhere).
+class TargetInUse final : public FileSystem {
+ public:
+  explicit TargetInUse(std::string target) : target_(std::move(target)) {}
+  std::unique_ptr<TempFile> CreateTemp(const std::string& path) override { return real_->CreateTemp(path); }
+  bool Exists(const std::string& path) override { return real_->Exists(path); }
+  FileResult Delete(const std::string& path) override {
+    if (path == target_) return {false, "The file is in use."};
+    return real_->Delete(path);
+  }
+  FileResult CopyReplacing(const std::string& from, const std::string& to) override {
+    return real_->CopyReplacing(from, to);
+  }
+
+ private:
+  std::string target_;
+  std::unique_ptr<FileSystem> real_ = MakeFileSystem();
+};
+
+TEST_F(JobFlow, TargetThatCannotBeReplacedKeepsTheDownload) {
+  window.format = 0;
+  JobServices services;
+  services.make_client = http.Factory();
+  services.files = std::make_unique<TargetInUse>(Target());
+  services.runner = std::make_unique<FakeRunner>();
+  Downloader job(window, std::move(services));
+  WriteFile(Target(), "old");
+  http.script = {Begin(4), Data("data")};
+  try {
+    job.StartAdvToolButtonClick();
+    FAIL() << "no report";
+  } catch (const Error& error) {
+    EXPECT_EQ(std::string(error.what()), "The target file \"" + Target() +
+                                             "\" could not be replaced (The file is in use). The download was kept as \"" +
+                                             Temp() + "\"");
+  }
+  EXPECT_EQ(ReadFile(Temp()), "data");
+  EXPECT_EQ(ReadFile(Target()), "old");
+}
+
 TEST_F(JobFlow, FlvReplacesAnExistingTarget) {
   WriteFile(Target(), "an older and longer video");
   http.script = {Begin(3), Data("new")};

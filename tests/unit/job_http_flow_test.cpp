@@ -108,6 +108,13 @@ TEST_F(HttpJobFlow, HttpsRedirectIsAFetchFailure) {
   EXPECT_FALSE(FileThere(Target()));
 }
 
+TEST_F(HttpJobFlow, BodyCutShortIsAFetchFailureKeepingWhatArrived) {
+  server.Connection().Request().Send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n0123456789").Close();
+  EXPECT_NE(Run(), "");
+  EXPECT_EQ(ReadFile(Temp()), "0123456789");
+  EXPECT_FALSE(FileThere(Target()));
+}
+
 TEST_F(HttpJobFlow, RefusedConnectionIsReported) {
   window.proxy_port = std::to_string(ClosedLoopbackPort());
   EXPECT_EQ(Run().rfind("Socket Error # ", 0), 0u);
