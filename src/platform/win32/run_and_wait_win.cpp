@@ -49,8 +49,15 @@ RunAndWaitResult RunAndWait(const std::string& file, const std::string& paramete
   RunAndWaitResult result;
   BOOL ok = ShellExecuteExA(&info);
   DWORD start_error = ok ? ERROR_SUCCESS : GetLastError();
+  if (!ok) {
+    result.error = SystemText(start_error);
+    return result;
+  }
   if (!info.hProcess) {
-    result.error = SystemText(start_error != ERROR_SUCCESS ? start_error : ERROR_FILE_NOT_FOUND);
+    // Started, but the shell gave nothing to wait on: its end cannot be known.
+    result.started = true;
+    result.wait_failed = true;
+    result.error = "The shell gave no process to wait for";
     return result;
   }
   ProcessHandle process(info.hProcess);
