@@ -1,5 +1,7 @@
 #include "job/running_jobs.h"
 
+#include <iterator>
+
 namespace {
 
 std::string PathKey(const std::string& path) {
