@@ -38,6 +38,7 @@ void Downloader::StartAdvToolButtonClick() {
 
   window_.SetProgressPosition(0);
   window_.SetProgressMax(100);
+  // A stop before any body byte leaves nothing to save: no target is made or replaced.
   if (Fetch(*names)) {
     if (std::optional<std::string> failure =
             ConvertDownload(*names, *services_.files, *services_.runner, services_.exe_folder))
