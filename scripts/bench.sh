@@ -42,18 +42,19 @@ win = os.path.join(build, "win64", "bench", "http_bench.exe")
 
 def run(cmd, target, size, own_report):
     """One run: wall seconds, CPU seconds, peak RSS (KiB)."""
+    # GNU time measures the program from a small parent: a child forked from Python would carry
+    # Python's own peak RSS into its figure.
+    report = os.path.join(out, "time.txt")
     start = time.monotonic()
-    p = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    _, status, usage = os.wait4(p.pid, 0)
+    p = subprocess.run(["/usr/bin/time", "-o", report, "-f", "%U %S %M"] + cmd, capture_output=True)
     wall = time.monotonic() - start
-    stdout = p.stdout.read().decode(errors="replace")
-    stderr = p.stderr.read().decode(errors="replace")
-    p.returncode = os.waitstatus_to_exitcode(status)
+    stdout, stderr = p.stdout.decode(errors="replace"), p.stderr.decode(errors="replace")
     got = os.path.getsize(target) if os.path.exists(target) else -1
     if p.returncode != 0 or got != size:
         raise SystemExit("run failed: %s (exit %d, %d bytes)\n%s%s" % (cmd, p.returncode, got, stdout, stderr))
     os.remove(target)
-    cpu, rss = usage.ru_utime + usage.ru_stime, usage.ru_maxrss
+    user, system, rss = open(report).read().split()[-3:]
+    cpu, rss = float(user) + float(system), int(rss)
     if own_report:  # under Wine the program measures itself (the loader is not the process)
         m = dict(re.findall(r"(\w+)=([\d.]+)", stdout))
         wall, cpu, rss = float(m["seconds"]), float(m["cpu"]), int(m["peak_rss_kib"])
@@ -83,3 +84,6 @@ for name, size in sizes:
 for name, size in sizes:
     bench("wine64", lambda url, f: [wine, win, url, "Z:" + f], True, name, size)
 PY
+
+# The same kind of download through the real main window under Wine.
+"$QB_ROOT/scripts/bench_window.sh"

@@ -44,6 +44,9 @@ int Application::Run() {
 }
 
 void Application::HandlePendingMessages() {
+  // Called after every received block of a download: asking whether anything waits is much
+  // cheaper than an empty PeekMessage (which, under Wine, also polls the display connection).
+  if (HIWORD(GetQueueStatus(QS_ALLINPUT)) == 0) return;
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {

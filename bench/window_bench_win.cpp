@@ -1,0 +1,93 @@
+// Runs one download through the real main window, as a user would with "Use HTTP proxy" ticked,
+// and prints what the fetch took: bytes=N seconds=S cpu=C peak_rss_kib=R (seconds from the press
+// of Start to the window's return to the idle state, so the FLV copy afterwards is not counted).
+// Used by scripts/bench.sh beside http_bench fetching the same address through the same proxy.
+//   window_bench FOLDER PROXY_HOST PROXY_PORT
+#include <windows.h>
+#include <psapi.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "job/site.h"
+#include "main/main_unit.h"
+#include "platform/ui/application.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double CpuSeconds() {
+  FILETIME created, exited, kernel, user;
+  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+  auto value = [](FILETIME t) { return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 1e7; };
+  return value(kernel) + value(user);
+}
+
+// The real window, timing the moment the fetch has ended (Stop disabled again).
+class TimedForm : public T_mainForm {
+ public:
+  using T_mainForm::T_mainForm;
+  void SetControlEnabled(JobControl control, bool enabled) override {
+    if (control == JobControl::Stop && !enabled) {
+      fetch_end = Clock::now();
+      fetch_cpu = CpuSeconds();
+    }
+    T_mainForm::SetControlEnabled(control, enabled);
+  }
+  Clock::time_point fetch_end{};
+  double fetch_cpu = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: window_bench FOLDER PROXY_HOST PROXY_PORT\n");
+    return 2;
+  }
+  const std::string folder = argv[1];
+  Application app;
+  app.SetTitle(kApplicationTitle);
+  int errors = 0;
+  app.SetErrorReporter([&](const std::string&, const std::string& text) {
+    std::fprintf(stderr, "error: %s\n", text.c_str());
+    ++errors;
+  });
+  T_mainForm::Options options;
+  options.documents_folder = [&] { return folder; };
+  options.show_error = [&](const std::string& text) {
+    std::fprintf(stderr, "error: %s\n", text.c_str());
+    ++errors;
+  };
+  options.ask_yes_no = [](const std::string&) { return Answer::Yes; };
+  TimedForm form(app, options);
+  form.Show(SW_SHOWNORMAL);
+  app.HandlePendingMessages();
+
+  form.SaveAdvDirectoryEdit.SetText(folder);
+  form.LinkAdvEdit.SetText(SampleLink());
+  form.AviALComboBox.SetCurSel(2);  // FLV
+  SendMessageA(form.ProxyALCheckBox.hwnd(), BM_CLICK, 0, 0);
+  form.ServerALEdit.SetText(argv[2]);
+  form.PortALEdit.SetText(argv[3]);
+  app.HandlePendingMessages();
+
+  const double cpu0 = CpuSeconds();
+  const auto start = Clock::now();
+  SendMessageA(form.StartAdvToolButton.hwnd(), BM_CLICK, 0, 0);
+  const double cpu = form.fetch_cpu - cpu0;
+  const double seconds = std::chrono::duration<double>(form.fetch_end - start).count();
+
+  const std::string target = folder + "\\" + kSampleVideoId + ".flv";
+  std::error_code ec;
+  const auto bytes = std::filesystem::file_size(target, ec);
+  PROCESS_MEMORY_COUNTERS memory{};
+  GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof(memory));
+  std::printf("bytes=%llu seconds=%.3f cpu=%.3f peak_rss_kib=%llu\n", ec ? 0ull : static_cast<unsigned long long>(bytes),
+              seconds, cpu, static_cast<unsigned long long>(memory.PeakWorkingSetSize / 1024));
+  std::filesystem::remove(target, ec);
+  return errors == 0 && !ec ? 0 : 1;
+}
