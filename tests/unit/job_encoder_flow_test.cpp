@@ -83,6 +83,14 @@ TEST_F(EncoderFlow, AviAndMpegArgumentsArriveIntact) {
   EXPECT_FALSE(FileThere(target + ".mpeg_"));
 }
 
+TEST_F(EncoderFlow, StoppedTransferIsConvertedAsFarAsItGot) {
+  http.script = {Begin(12), Data("part"), Data("more"), Data("rest")};
+  window.on_messages = [&] { downloader->StopButtonClick(); };
+  EXPECT_EQ(Run(), "");
+  EXPECT_EQ(ReadFile(target + ".avi"), "partmore");
+  EXPECT_FALSE(FileThere(target + ".avi_"));
+}
+
 TEST_F(EncoderFlow, ConfirmedOverwriteReachesAnEncoderThatWouldRefuse) {
   WriteFile(target + ".avi", "old");
   EXPECT_EQ(Run(), "");
