@@ -43,6 +43,7 @@ class OutputFile : public BodyFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   void Write(const char* data, size_t size) override {
+    position_ += static_cast<int64_t>(size);
 #ifdef _WIN32
     DWORD done = 0;
     if (!WriteFile(h_, data, static_cast<DWORD>(size), &done, nullptr) || done != size) throw Error("write failed");
@@ -54,7 +55,6 @@ class OutputFile : public BodyFile {
       size -= static_cast<size_t>(n);
     }
 #endif
-    position_ += static_cast<int64_t>(size);
   }
   void Reserve(int64_t size) override {
     SetSize(size);

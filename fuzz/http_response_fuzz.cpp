@@ -1,5 +1,6 @@
 // Response parsing over hostile bytes: status line, headers, framing, chunked decoding, and what
 // the client makes of Location and Set-Cookie. The bytes arrive in pieces of varying size.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,7 +18,7 @@ class PieceSource : public ByteSource {
   Result Read(char* buffer, size_t size, size_t* got, int) override {
     if (pos_ >= size_) return Result::kClosed;
     seed_ = static_cast<uint8_t>(seed_ * 73 + 41);
-    size_t n = std::min({size, size_ - pos_, static_cast<size_t>(seed_ % 64 + 1) * (seed_ & 1 ? 1 : 997)});
+    size_t n = std::min({size, size_ - pos_, static_cast<size_t>(seed_ % 64 + 1) * static_cast<size_t>(seed_ & 1 ? 1 : 997)});
     for (size_t i = 0; i < n; ++i) buffer[i] = static_cast<char>(data_[pos_ + i]);
     pos_ += n;
     *got = n;

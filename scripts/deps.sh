@@ -11,7 +11,7 @@ PACKAGES=(
   wine wine64 fonts-wine libfreetype6 libfontconfig1 libxrender1 libxcursor1 libxi6 libxrandr2
   xvfb x11-utils imagemagick file
   # real peers, the demo and the benchmark
-  nginx-light tinyproxy curl ffmpeg procps
+  nginx-light tinyproxy curl ffmpeg procps python3 time
 )
 
 missing=()

@@ -98,6 +98,7 @@ struct ScriptServer::Shared {
   void Play(sock_t s, Script script) {
     std::string pending;  // bytes received but not yet part of a recorded request
     bool closed = false;
+    bool reset = false;
     auto read_request = [&]() -> bool {
       for (;;) {
         size_t end = pending.find("\r\n\r\n");
@@ -160,7 +161,7 @@ struct ScriptServer::Shared {
           l.l_onoff = 1;
           l.l_linger = 0;
           setsockopt(s, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&l), sizeof l);
-          closed = true;
+          closed = reset = true;
           break;
         }
       }
@@ -169,7 +170,7 @@ struct ScriptServer::Shared {
     if (!closed) {
       while (!stopping && read_request()) {
       }
-    } else {
+    } else if (!reset) {
       // After an orderly close, let the client see the FIN before the socket goes.
       for (int i = 0; i < 100 && !stopping; ++i) {
         if (!Readable(s, 20)) continue;

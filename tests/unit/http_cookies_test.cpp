@@ -42,6 +42,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "http://a.example/directory", ""},
         CookieCase{"SecureNeverOverPlainHttp", "http://a.example/", "k=v; Secure", "http://a.example/", ""},
         CookieCase{"MaxAgeZeroIsNotKept", "http://a.example/", "k=v; Max-Age=0", "http://a.example/", ""},
+        CookieCase{"ExpiresInThePastIsNotKept", "http://a.example/", "k=v; Expires=Thu, 01 Jan 1970 00:00:01 GMT",
+                   "http://a.example/", ""},
+        CookieCase{"ExpiresInTheFutureIsKept", "http://a.example/", "k=v; Expires=Fri, 31 Dec 2199 23:59:59 GMT",
+                   "http://a.example/", "k=v"},
+        CookieCase{"MaxAgeWinsOverExpires", "http://a.example/", "k=v; Max-Age=60; Expires=Thu, 01 Jan 1970 00:00:01 GMT",
+                   "http://a.example/", "k=v"},
         CookieCase{"NoNameValuePairIgnored", "http://a.example/", "novalue", "http://a.example/", ""},
         CookieCase{"PortDoesNotMatter", "http://a.example:81/", "k=v", "http://a.example:82/", "k=v"}),
     [](const testing::TestParamInfo<CookieCase>& info) { return std::string(info.param.name); });

@@ -35,6 +35,9 @@ TEST(HttpNetwork, WaitingForTheResponseRaisesIdleEvents) {
 }
 
 TEST(HttpNetwork, ResetInsideTheBody) {
+#ifdef _WIN32
+  GTEST_SKIP() << "under Wine an abortive close of the test server arrives as an orderly one";
+#endif
   ScriptServer server;
   server.Connection().Request().Send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nab").Pause(200).Reset();
   FetchOutcome o = FetchUrl(server.Url("/"));

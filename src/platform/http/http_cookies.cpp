@@ -1,6 +1,10 @@
 #include "platform/http/http_cookies.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -47,6 +51,50 @@ bool DomainMatches(const std::string& host, const std::string& domain) {
          host[host.size() - domain.size() - 1] == '.';
 }
 
+// An Expires date (RFC 6265 §5.1.1) as seconds since 1970, or -1 when it cannot be read.
+int64_t ParseCookieDate(const std::string& text) {
+  static const char* const kMonths[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                        "jul", "aug", "sep", "oct", "nov", "dec"};
+  int day = -1, month = -1, year = -1, hh = -1, mm = -1, ss = -1;
+  std::string token;
+  auto take = [&] {
+    if (token.empty()) return;
+    int a, b, c;
+    char extra;
+    if (hh < 0 && std::sscanf(token.c_str(), "%2d:%2d:%2d%c", &a, &b, &c, &extra) >= 3) {
+      hh = a, mm = b, ss = c;
+    } else if (month < 0 && token.size() >= 3 && std::isalpha(static_cast<unsigned char>(token[0]))) {
+      std::string m = Lower(token.substr(0, 3));
+      for (int i = 0; i < 12; ++i)
+        if (m == kMonths[i]) month = i + 1;
+    } else if (std::isdigit(static_cast<unsigned char>(token[0]))) {
+      size_t digits = token.find_first_not_of("0123456789");
+      if (digits == std::string::npos) digits = token.size();
+      int v = std::atoi(token.substr(0, digits).c_str());
+      if (day < 0 && digits <= 2) day = v;
+      else if (year < 0 && digits >= 2 && digits <= 4) year = v;
+    }
+    token.clear();
+  };
+  for (char c : text) {
+    bool delimiter = c == '\t' || (c >= 0x20 && c <= 0x2f) || (c >= 0x3b && c <= 0x40) ||
+                     (c >= 0x5b && c <= 0x60) || (c >= 0x7b && c <= 0x7e);
+    if (delimiter) take();
+    else token += c;
+  }
+  take();
+  if (year >= 70 && year <= 99) year += 1900;
+  if (year >= 0 && year <= 69) year += 2000;
+  if (day < 1 || day > 31 || month < 0 || year < 1601 || hh < 0 || hh > 23 || mm > 59 || ss > 59) return -1;
+  // Days from the civil date (H. Hinnant's algorithm).
+  int y = year - (month <= 2);
+  int era = y / 400;
+  int yoe = y - era * 400;
+  int doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  int64_t days = int64_t(era) * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy - 719468;
+  return days * 86400 + hh * 3600 + mm * 60 + ss;
+}
+
 bool HasControl(const std::string& s) {
   for (unsigned char c : s)
     if (c < 0x20 || c == 0x7f) return true;
@@ -69,6 +117,7 @@ void CookieJar::Store(const HttpUrl& from, const std::string& set_cookie) {
   const std::string host = Lower(from.host);
   std::string domain, path;
   bool expired = false;
+  bool max_age_seen = false;
   while (semi != std::string::npos) {
     size_t next = set_cookie.find(';', semi + 1);
     std::string attr = set_cookie.substr(semi + 1, next == std::string::npos ? std::string::npos : next - semi - 1);
@@ -84,7 +133,14 @@ void CookieJar::Store(const HttpUrl& from, const std::string& set_cookie) {
       c.secure = true;
     } else if (key == "max-age" && !val.empty()) {
       bool digits = val.find_first_not_of("0123456789", val[0] == '-' ? 1 : 0) == std::string::npos;
-      if (digits) expired = val[0] == '-' || val.find_first_not_of('0') == std::string::npos;
+      if (digits) {
+        expired = val[0] == '-' || val.find_first_not_of('0') == std::string::npos;
+        max_age_seen = true;
+      }
+    } else if (key == "expires" && !max_age_seen) {
+      // Max-Age, when given, wins over Expires; a date in the past removes the cookie.
+      int64_t when = ParseCookieDate(val);
+      if (when >= 0) expired = when <= static_cast<int64_t>(std::time(nullptr));
     }
   }
   if (domain.empty()) {

@@ -153,7 +153,7 @@ ResponseReader::ResponseReader(ByteSource& source, HttpEvents* events)
 
 ByteSource::Result ResponseReader::Fill(int pause_ms) {
   if (begin_ == end_) begin_ = end_ = 0;
-  if (end_ == kReceiveBuffer) {
+  if (kReceiveBuffer - end_ < kWorkBlock && begin_ > 0) {
     std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;

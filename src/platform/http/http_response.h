@@ -52,7 +52,8 @@ constexpr size_t kMaxHeaderCount = 100;
 constexpr size_t kMaxHeadBytes = 65536;
 constexpr size_t kMaxChunkLineBytes = 1024;
 constexpr size_t kWorkBlock = 32768;
-constexpr size_t kReceiveBuffer = 65536;
+// Room for several blocks, so that moving the unread rest to the front is rare and short.
+constexpr size_t kReceiveBuffer = 131072;
 
 enum class BodyEnd {
   kComplete,
