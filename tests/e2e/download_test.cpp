@@ -24,7 +24,7 @@ TEST_F(Download, CompleteFlvIsTheBodyAsSent) {
   StartJob("flvComplete", kFlv);
   ASSERT_TRUE(WaitJobDone("flvComplete", kFlv));
 
-  EXPECT_EQ(ReadWhole(Target("flvComplete", kFlv)), body);
+  EXPECT_TRUE(SameBytes(ReadWhole(Target("flvComplete", kFlv)), body));
   EXPECT_FALSE(FileExists(Temporary("flvComplete", kFlv)));
   ASSERT_EQ(proxy_->Requests().size(), 1u);
   EXPECT_TRUE(IsProxyRequestFor(proxy_->Requests()[0], "flvComplete")) << proxy_->Requests()[0];
@@ -57,7 +57,7 @@ TEST_F(Download, StopMidBodyKeepsThePartAsTheTarget) {
   const std::string part = ReadWhole(Target("flvStopped0", kFlv)).value_or("");
   EXPECT_GE(part.size(), 5000u);
   EXPECT_LT(part.size(), body.size()) << "the stop did not end the transfer";
-  EXPECT_EQ(part, body.substr(0, part.size()));
+  EXPECT_TRUE(SameBytes(part, body.substr(0, part.size())));
   EXPECT_EQ(window().PanelText(1), "100%");
   EXPECT_FALSE(CurrentDialog(program().pid())) << "a stop is not an error";
 }
@@ -90,7 +90,7 @@ TEST_F(Download, ClosingDuringAFetchFinishesTheFileThenEnds) {
   const std::string target = Target("flvAtClose0", kFlv);
   PostMessageA(window().hwnd(), WM_CLOSE, 0, 0);
   ASSERT_TRUE(program().WaitEnded(60000)) << "the program did not end after the job";
-  EXPECT_EQ(ReadWhole(target), body);
+  EXPECT_TRUE(SameBytes(ReadWhole(target), body));
   EXPECT_FALSE(FileExists(target + "_"));
 }
 

@@ -44,6 +44,15 @@ std::string Body(size_t size, unsigned seed) {
   return s;
 }
 
+::testing::AssertionResult SameBytes(const std::optional<std::string>& got, const std::string& want) {
+  if (!got) return ::testing::AssertionFailure() << "no such file";
+  if (*got == want) return ::testing::AssertionSuccess();
+  size_t at = 0;
+  while (at < got->size() && at < want.size() && (*got)[at] == want[at]) ++at;
+  return ::testing::AssertionFailure() << got->size() << " bytes where " << want.size() << " were expected, first difference at "
+                                       << at;
+}
+
 bool IsProxyRequestFor(const std::string& head, const std::string& video_id) {
   const std::regex line("GET http://[A-Za-z0-9.-]+:80/get_video\\?video_id=" + video_id + " HTTP/1\\.1\r\n[\\s\\S]*");
   return std::regex_match(head, line);

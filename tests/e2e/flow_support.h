@@ -1,6 +1,9 @@
 #pragma once
 // What the flows share: the links they type, the server's answers, and the checks that tell a
 // flow whether the program can do its part yet.
+#include <gtest/gtest.h>
+
+#include <optional>
 #include <string>
 
 #include "e2e/main_window.h"
@@ -22,6 +25,9 @@ std::string OkHead(size_t length);
 std::string OkResponse(const std::string& body);
 // Distinct bytes, so a shifted or cut copy shows.
 std::string Body(size_t size, unsigned seed = 1);
+
+// Whether a file's bytes are want; on a difference says where, without printing the bytes.
+::testing::AssertionResult SameBytes(const std::optional<std::string>& got, const std::string& want);
 
 // The request line a proxy receives for the video: absolute form with the port written out.
 bool IsProxyRequestFor(const std::string& request_head, const std::string& video_id);

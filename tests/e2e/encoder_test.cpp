@@ -1,0 +1,170 @@
+// Jobs that end in the stand-in encoder (placed as ffmpeg.exe beside the program): its argument
+// lists, a confirmed overwrite, its failures, and jobs started while it runs.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "e2e/files.h"
+#include "e2e/job_fixture.h"
+#include "e2e/wait.h"
+
+namespace e2e {
+namespace {
+
+class Encoder : public JobFlow {
+ protected:
+  void SetUp() override {
+    if (StandInEncoder().empty()) GTEST_SKIP() << "the stand-in encoder has not been built";
+    JobFlow::SetUp();
+    if (IsSkipped()) return;
+    std::remove(Args().c_str());
+    std::remove(Control().c_str());
+    if (!FileExists(program().EncoderPath())) {
+      ASSERT_TRUE(CopyOver(StandInEncoder(), program().EncoderPath()));
+    }
+  }
+  void TearDown() override {
+    std::remove(Control().c_str());
+    JobFlow::TearDown();
+  }
+
+  std::string Args() { return Join(program().folder(), "ffmpeg_args.txt"); }
+  std::string Control() { return Join(program().folder(), "ffmpeg_control.txt"); }
+  // The argument lists of every encoder run so far.
+  std::vector<std::vector<std::string>> Runs() {
+    std::vector<std::vector<std::string>> runs(1);
+    std::istringstream lines(ReadWhole(Args()).value_or(""));
+    for (std::string line; std::getline(lines, line);) {
+      if (line.empty()) {
+        runs.emplace_back();
+      } else {
+        runs.back().push_back(line);
+      }
+    }
+    runs.pop_back();
+    return runs;
+  }
+  // Has the encoder wait until the file `release` exists in the save folder.
+  std::string HoldEncoder() {
+    const std::string release = Join(folder_, "release");
+    WriteWhole(Control(), "wait_for " + release + "\n");
+    return release;
+  }
+};
+
+TEST_F(Encoder, AviAndMpegArgumentListsAndTheTargetMade) {
+  const struct {
+    int format;
+    std::string id;
+  } cases[] = {{kAvi, "aviComplete"}, {kMpeg, "mpgComplete"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    const std::string body = Body(40000, 5 + c.format);
+    proxy_->Connection().Request().Send(OkResponse(body));
+    StartJob(c.id, c.format);
+    ASSERT_TRUE(WaitJobDone(c.id, c.format));
+    EXPECT_TRUE(SameBytes(ReadWhole(Target(c.id, c.format)), body));
+    EXPECT_FALSE(CurrentDialog(program().pid()));
+  }
+  const std::string avi = Target("aviComplete", kAvi), mpeg = Target("mpgComplete", kMpeg);
+  EXPECT_EQ(Runs(), (std::vector<std::vector<std::string>>{
+                        {"-vtag", "XVID", "-i", avi + "_", avi},
+                        {"-i", mpeg + "_", "-vcodec", "mpeg1video", "-r", "30", mpeg},
+                    }));
+}
+
+TEST_F(Encoder, ConfirmedOverwriteReplacesTheOldTarget) {
+  const std::string body = Body(5000, 7);
+  WriteWhole(Target("aviReplaced", kAvi), "the old video");
+  proxy_->Connection().Request().Send(OkResponse(body));
+  StartJob("aviReplaced", kAvi);
+  std::optional<Dialog> q = WaitDialog(program().pid());
+  ASSERT_TRUE(q);
+  EXPECT_EQ(q->caption, "Information");
+  ASSERT_TRUE(Press(*q, "Yes"));
+  // Fetched, converted and cleaned up: the temporary file goes only after the encoder has ended.
+  ASSERT_TRUE(WaitUntil([&] {
+    return proxy_->Requests().size() == 1 && !FileExists(Temporary("aviReplaced", kAvi)) && window().Idle();
+  }));
+  EXPECT_TRUE(SameBytes(ReadWhole(Target("aviReplaced", kAvi)), body)) << "the encoder found the old target in its way";
+  EXPECT_FALSE(CurrentDialog(program().pid()));
+}
+
+TEST_F(Encoder, FailedConversionKeepsTheDownloadAndSaysWhere) {
+  const std::string body = Body(3000, 8);
+  proxy_->Connection().Request().Send(OkResponse(body));
+  WriteWhole(Control(), "crash\n");
+  StartJob("aviCrashed0", kAvi);
+  std::optional<Dialog> d = WaitDialog(program().pid());
+  ASSERT_TRUE(d) << "a failed conversion was not reported";
+  EXPECT_EQ(d->caption, "Quelbrook");
+  EXPECT_NE(d->text.find("\"" + Temporary("aviCrashed0", kAvi) + "\""), std::string::npos) << d->text;
+  Press(*d, "OK");
+  ASSERT_TRUE(WaitGone(*d));
+  ASSERT_TRUE(WaitUntil([&] { return window().Idle(); }));
+  EXPECT_TRUE(SameBytes(ReadWhole(Temporary("aviCrashed0", kAvi)), body));
+}
+
+TEST_F(Encoder, MissingEncoderKeepsTheDownloadWithOneReport) {
+  const std::string body = Body(3000, 9);
+  proxy_->Connection().Request().Send(OkResponse(body));
+  ASSERT_TRUE(MoveFileA(program().EncoderPath().c_str(), (program().EncoderPath() + ".away").c_str()));
+  StartJob("mpgNoCoder0", kMpeg);
+  std::optional<Dialog> d = WaitDialog(program().pid());
+  MoveFileA((program().EncoderPath() + ".away").c_str(), program().EncoderPath().c_str());
+  ASSERT_TRUE(d) << "a missing encoder was not reported";
+  EXPECT_EQ(d->caption, "Quelbrook");
+  EXPECT_NE(d->text.find("\"" + Temporary("mpgNoCoder0", kMpeg) + "\""), std::string::npos) << d->text;
+  Press(*d, "OK");
+  ASSERT_TRUE(WaitGone(*d));
+  ASSERT_TRUE(WaitUntil([&] { return window().Idle(); }));
+  EXPECT_FALSE(CurrentDialog(program().pid())) << "the shell's own message came too";
+  EXPECT_TRUE(SameBytes(ReadWhole(Temporary("mpgNoCoder0", kMpeg)), body));
+  EXPECT_FALSE(FileExists(Target("mpgNoCoder0", kMpeg)));
+}
+
+TEST_F(Encoder, NestedJobRunsToItsEndDuringTheEncoderWait) {
+  const std::string outer = Body(6000, 10), inner = Body(7000, 11);
+  proxy_->Connection().Request().Send(OkResponse(outer));
+  proxy_->Connection().Request().Send(OkResponse(inner));
+  const std::string release = HoldEncoder();
+  StartJob("outerJob000", kAvi);
+  // The encoder runs; the window is idle again and answers during the wait.
+  ASSERT_TRUE(WaitUntil([&] { return Runs().size() == 1 && window().Idle(); })) << "the encoder never started";
+  StartJob("innerJob000", kFlv);
+  ASSERT_TRUE(WaitJobDone("innerJob000", kFlv)) << "the nested job did not finish inside the wait";
+  EXPECT_TRUE(SameBytes(ReadWhole(Target("innerJob000", kFlv)), inner));
+  EXPECT_TRUE(FileExists(Temporary("outerJob000", kAvi))) << "the outer job went on before its encoder ended";
+  EXPECT_FALSE(FileExists(Target("outerJob000", kAvi)));
+
+  WriteWhole(release, "");
+  ASSERT_TRUE(WaitJobDone("outerJob000", kAvi));
+  EXPECT_TRUE(SameBytes(ReadWhole(Target("outerJob000", kAvi)), outer));
+  EXPECT_EQ(Runs().size(), 1u);
+  EXPECT_FALSE(CurrentDialog(program().pid()));
+}
+
+TEST_F(Encoder, NestedJobOnTheSameFilesIsRefused) {
+  const std::string body = Body(6000, 12);
+  proxy_->Connection().Request().Send(OkResponse(body));
+  const std::string release = HoldEncoder();
+  StartJob("sameFiles00", kAvi);
+  ASSERT_TRUE(WaitUntil([&] { return Runs().size() == 1 && window().Idle(); })) << "the encoder never started";
+  StartJob("sameFiles00", kAvi);
+  std::optional<Dialog> d = WaitDialog(program().pid());
+  ASSERT_TRUE(d) << "the nested job on the same files was not refused";
+  EXPECT_EQ(d->caption, "Error");
+  EXPECT_FALSE(d->text.empty());
+  EXPECT_EQ(d->buttons, std::vector<std::string>{"OK"});
+  Press(*d, "OK");
+  ASSERT_TRUE(WaitGone(*d));
+  EXPECT_EQ(proxy_->Accepted(), 1) << "the refused job fetched";
+
+  WriteWhole(release, "");
+  ASSERT_TRUE(WaitJobDone("sameFiles00", kAvi));
+  EXPECT_TRUE(SameBytes(ReadWhole(Target("sameFiles00", kAvi)), body));
+  EXPECT_EQ(Runs().size(), 1u);
+}
+
+}  // namespace
+}  // namespace e2e
