@@ -31,7 +31,7 @@ inline LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 // The host window, made once for the whole run: tearing a top-level window down under Wine
 // without a window manager waits for the X server, so each test reuses it. Each Host object puts
-// it back to the designed client size and a white, empty state.
+// it back on the screen at the designed client size.
 class Host {
  public:
   explicit Host(int width = 556, int height = 289) {
@@ -41,6 +41,11 @@ class Host {
     AdjustWindowRectEx(&r, WS_POPUP, FALSE, 0);
     SetWindowPos(hwnd_, HWND_TOPMOST, 20, 20, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE | SWP_SHOWWINDOW);
     SetForegroundWindow(hwnd_);
+    Pump();
+  }
+  // Out of the way of other suites' windows (moved, not hidden: hiding waits for the X server too).
+  ~Host() {
+    SetWindowPos(hwnd_, HWND_NOTOPMOST, -4000, -4000, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
     Pump();
   }
   Host(const Host&) = delete;
