@@ -3,6 +3,9 @@
 # 127.0.0.1) serves a small test video made with ffmpeg. The program reaches it as its HTTP proxy:
 # nginx answers the absolute-form request "GET http://<cache host>:80/get_video?video_id=..." from
 # its own files, so nothing leaves the machine. Runs until the window is closed (or Ctrl-C).
+#   QB_DEMO_PORT=n         the stand-in's port (default 8631)
+#   QB_DEMO_ENCODER=path   an ffmpeg.exe to put beside the program (default: the tests' stand-in)
+#   QB_DEMO_CHECK=1        instead of the window, the end-to-end driver downloads through the stand-in
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 cd "$QB_ROOT"
@@ -19,10 +22,10 @@ if [ ! -s "$DEMO/site/video.flv" ]; then
     -c:v flv -c:a libmp3lame -ar 44100 "$DEMO/site/video.flv"
 fi
 
-# The program and, as its encoder, the stand-in of the tests (it copies the input; real AVI and MPEG
-# need a real ffmpeg.exe beside the program).
+# The program and its encoder: by default the stand-in of the tests, which copies the input (real AVI
+# and MPEG need a real ffmpeg.exe).
 cp "$BUILD/win64/src/quelbrook.exe" "$DEMO/app/"
-encoder="$BUILD/win64/tests/support/fake_ffmpeg/ffmpeg.exe"
+encoder="${QB_DEMO_ENCODER:-$BUILD/win64/tests/support/fake_ffmpeg/ffmpeg.exe}"
 [ -f "$encoder" ] && cp "$encoder" "$DEMO/app/ffmpeg.exe"
 
 if (exec 3<>"/dev/tcp/127.0.0.1/$PORT") 2>/dev/null; then
@@ -58,8 +61,8 @@ nginx_pid=$!
 xvfb_started=""
 stop() {
   kill "$nginx_pid" 2>/dev/null || true
-  [ -n "$xvfb_started" ] && qb_stop_virtual_display
   wineserver -k 2>/dev/null || true
+  if [ -n "$xvfb_started" ]; then qb_stop_virtual_display; fi
 }
 trap stop EXIT
 for _ in $(seq 50); do
@@ -85,6 +88,13 @@ A stand-in of the video site's cache runs on 127.0.0.1:$PORT, serving a 5-second
 TEXT
 
 qb_wine_prefix
+if [ -n "${QB_DEMO_CHECK:-}" ]; then
+  QB_FORCE_XVFB=1 qb_virtual_display
+  xvfb_started=1
+  QB_EXE="$DEMO/app/quelbrook.exe" QB_E2E_DEMO_PORT="$PORT" QB_E2E_DEMO_VIDEO="$DEMO/site/video.flv" \
+    "$WINE" "$BUILD/win64/tests/e2e/e2e_tests.exe" --gtest_filter='Demo.*'
+  exit
+fi
 if [ -z "${DISPLAY:-}" ]; then
   qb_virtual_display
   xvfb_started=1

@@ -1,0 +1,28 @@
+// The download `make demo` offers, through its stand-in of the video cache (nginx answering the
+// proxy request). Runs only when the demo's stand-in is up: scripts/demo.sh with QB_DEMO_CHECK=1
+// passes its port and video.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "e2e/files.h"
+#include "e2e/job_fixture.h"
+
+namespace e2e {
+namespace {
+
+using Demo = JobFlow;
+
+TEST_F(Demo, DownloadThroughTheStandInCache) {
+  const char* port = std::getenv("QB_E2E_DEMO_PORT");
+  const char* video = std::getenv("QB_E2E_DEMO_VIDEO");
+  if (!port || !video) GTEST_SKIP() << "no demo stand-in running (scripts/demo.sh with QB_DEMO_CHECK=1)";
+  SetProxy("127.0.0.1", port);
+  StartJob("demoVideo01", kFlv);
+  ASSERT_TRUE(WaitJobDone("demoVideo01", kFlv));
+  EXPECT_TRUE(SameBytes(ReadWhole(Target("demoVideo01", kFlv)), ReadWhole(WindowsPath(video)).value_or("?")));
+  EXPECT_FALSE(CurrentDialog(program().pid()));
+}
+
+}  // namespace
+}  // namespace e2e
