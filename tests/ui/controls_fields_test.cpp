@@ -83,6 +83,10 @@ TEST_F(FieldsTest, EditHasItsBorderColourWindowBackgroundAndWhiteWhileDisabled) 
   EXPECT_EQ(ScreenPixel(edit.hwnd(), 0, 0), kBlack);
   EXPECT_EQ(ScreenPixel(edit.hwnd(), 165, 18), kBlack);
   EXPECT_EQ(ScreenPixel(edit.hwnd(), 150, 9), RGB(240, 240, 200));
+  const Printed printed(edit.hwnd(), true);  // as a screenshot of the window takes it
+  EXPECT_EQ(printed.at(0, 0), kBlack);
+  EXPECT_EQ(printed.at(165, 18), kBlack);
+  EXPECT_EQ(printed.at(150, 9), RGB(240, 240, 200));
   edit.SetEnabled(false);
   EXPECT_EQ(ScreenPixel(edit.hwnd(), 150, 9), kWhite);
 }
@@ -164,6 +168,7 @@ TEST_F(FolderEditTest, ButtonIs18PixelsAtTheRightEndShowingTheDots) {
   EXPECT_GE(button.Count(kBlack, 0, 0, button.width(), button.height()), 6) << "three dots of two by two";
   EXPECT_EQ(ScreenPixel(field.hwnd(), 300, 9), kWhite);
   EXPECT_EQ(ScreenPixel(field.hwnd(), 0, 0), RGB(160, 160, 160)) << "soft border";
+  EXPECT_EQ(Printed(field.hwnd(), true).at(0, 0), RGB(160, 160, 160)) << "soft border in a window print";
 }
 
 TEST(FolderBrowserPlace, BelowTheFieldOrAboveWhenThereIsNoRoom) {

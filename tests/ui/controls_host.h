@@ -87,12 +87,18 @@ bool PumpUntil(F done, int ms = 5000) {
   return true;
 }
 
-// A control's client area as painted into a memory bitmap by WM_PRINTCLIENT.
+// A control's client area as painted into a memory bitmap by WM_PRINTCLIENT, or with `whole` the
+// whole window, borders included, as PrintWindow (WM_PRINT) gives it.
 class Printed {
  public:
-  explicit Printed(HWND hwnd) {
+  explicit Printed(HWND hwnd, bool whole = false) {
     RECT r;
-    GetClientRect(hwnd, &r);
+    if (whole) {
+      GetWindowRect(hwnd, &r);
+      OffsetRect(&r, -r.left, -r.top);
+    } else {
+      GetClientRect(hwnd, &r);
+    }
     width_ = r.right;
     height_ = r.bottom;
     BITMAPINFO info{};
@@ -106,7 +112,10 @@ class Printed {
     HDC dc = CreateCompatibleDC(screen);
     HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = SelectObject(dc, bitmap);
-    SendMessageA(hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    if (whole)
+      PrintWindow(hwnd, dc, 0);
+    else
+      SendMessageA(hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
     GdiFlush();
     const auto* p = static_cast<const uint32_t*>(bits);
     pixels_.assign(p, p + static_cast<size_t>(width_) * height_);

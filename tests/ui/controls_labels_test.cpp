@@ -120,8 +120,11 @@ TEST(Fonts, AMissingFaceFallsBackToAnInstalledOne) {
   const ui::Font font = ui::MakeFont({"Qb No Such Face", 11, false, false}, 96);
   EXPECT_TRUE(ui::FontFaceInstalled(FaceOf(font.get()))) << FaceOf(font.get());
   // The faces the window asks for are there (Wine ships both), so they are used as asked.
-  for (const char* face : {"Tahoma", "MS Sans Serif"})
-    if (ui::FontFaceInstalled(face)) EXPECT_EQ(FaceOf(ui::MakeFont({face, 11, false, false}, 96).get()), face);
+  for (const char* face : {"Tahoma", "MS Sans Serif"}) {
+    if (ui::FontFaceInstalled(face)) {
+      EXPECT_EQ(FaceOf(ui::MakeFont({face, 11, false, false}, 96).get()), face);
+    }
+  }
 }
 
 }  // namespace

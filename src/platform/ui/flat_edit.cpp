@@ -30,6 +30,14 @@ void PaintFlatBorder(HWND hwnd, COLORREF color) {
   FrameColor(dc.get(), r, color);
 }
 
+void PrintFlatBorder(HWND hwnd, WPARAM wp, LPARAM lp, COLORREF color) {
+  if (!(lp & PRF_NONCLIENT)) return;
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  OffsetRect(&r, -r.left, -r.top);
+  FrameColor(reinterpret_cast<HDC>(wp), r, color);
+}
+
 bool FlatEdit::Create(HWND parent, const FlatEditSpec& spec) {
   spec_ = spec;
   background_.Reset(CreateSolidBrush(spec.background));
@@ -60,6 +68,14 @@ LRESULT FlatEdit::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       if (!spec_.border) return CallDefault(msg, wp, lp);
       PaintFlatBorder(hwnd(), spec_.borderColor);
       return 0;
+    case WM_PRINT: {
+      // The default leaves the DC clipped to the client area; the border goes on a clean state.
+      const int saved = SaveDC(reinterpret_cast<HDC>(wp));
+      const LRESULT r = CallDefault(msg, wp, lp);
+      RestoreDC(reinterpret_cast<HDC>(wp), saved);
+      if (spec_.border) PrintFlatBorder(hwnd(), wp, lp, spec_.borderColor);
+      return r;
+    }
     case WM_CHAR:
       if (wp == '\r' || wp == '\n') return 0;  // Enter does nothing here
       return CallDefault(msg, wp, lp);

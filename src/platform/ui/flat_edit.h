@@ -46,9 +46,11 @@ class FlatEdit : public SubclassedControl {
 // would turn WS_BORDER into a border drawn inside its client area in the system's look, so the
 // field is made without it and these are called from its WM_NCCALCSIZE (after the default) and
 // WM_NCPAINT; ApplyFlatBorder makes the system ask for the frame again after subclassing.
+// PrintFlatBorder adds it to a WM_PRINT that asks for the non-client area (PrintWindow).
 void ApplyFlatBorder(HWND hwnd);
 void ShrinkClientForBorder(WPARAM wp, LPARAM lp);
 void PaintFlatBorder(HWND hwnd, COLORREF color);
+void PrintFlatBorder(HWND hwnd, WPARAM wp, LPARAM lp, COLORREF color);
 
 // The text of any window (GetWindowTextA) as a string.
 std::string WindowText(HWND hwnd);

@@ -126,6 +126,14 @@ LRESULT FolderEdit::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NCPAINT:
       PaintFlatBorder(hwnd(), spec_.borderColor);
       return 0;
+    case WM_PRINT: {
+      // The default leaves the DC clipped to the client area; the border goes on a clean state.
+      const int saved = SaveDC(reinterpret_cast<HDC>(wp));
+      const LRESULT r = CallDefault(msg, wp, lp);
+      RestoreDC(reinterpret_cast<HDC>(wp), saved);
+      PrintFlatBorder(hwnd(), wp, lp, spec_.borderColor);
+      return r;
+    }
     case WM_KEYDOWN:
       if (wp == VK_F4) {
         Browse();
