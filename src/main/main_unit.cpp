@@ -6,6 +6,7 @@
 #include "job/site.h"
 #include "main/language_setting.h"
 #include "main/links.h"
+#include "main/message_box.h"
 #include "main/question_dialog.h"
 #include "main/res/resource_ids.h"
 #include "platform/error.h"
@@ -560,7 +561,7 @@ void T_mainForm::SetControlEnabled(JobControl control, bool enabled) {
 
 void T_mainForm::ShowError(const std::string& text) {
   if (options_.show_error) return options_.show_error(text);
-  MessageBoxA(hwnd_, text.c_str(), "Error", MB_OK | MB_ICONERROR);
+  CentredMessageBox(hwnd_, text, "Error", MB_OK | MB_ICONERROR);
 }
 
 Answer T_mainForm::AskYesNo(const std::string& text) {
