@@ -11,16 +11,21 @@
 namespace e2e {
 namespace {
 
-using Demo = JobFlow;
+class Demo : public JobFlow {
+ protected:
+  void SetUp() override {
+    if (!port_ || !video_) GTEST_SKIP() << "no demo stand-in running (scripts/demo.sh with QB_DEMO_CHECK=1)";
+    JobFlow::SetUp();
+  }
+  const char* port_ = std::getenv("QB_E2E_DEMO_PORT");
+  const char* video_ = std::getenv("QB_E2E_DEMO_VIDEO");
+};
 
 TEST_F(Demo, DownloadThroughTheStandInCache) {
-  const char* port = std::getenv("QB_E2E_DEMO_PORT");
-  const char* video = std::getenv("QB_E2E_DEMO_VIDEO");
-  if (!port || !video) GTEST_SKIP() << "no demo stand-in running (scripts/demo.sh with QB_DEMO_CHECK=1)";
-  SetProxy("127.0.0.1", port);
+  SetProxy("127.0.0.1", port_);
   StartJob("demoVideo01", kFlv);
   ASSERT_TRUE(WaitJobDone("demoVideo01", kFlv));
-  EXPECT_TRUE(SameBytes(ReadWhole(Target("demoVideo01", kFlv)), ReadWhole(WindowsPath(video)).value_or("?")));
+  EXPECT_TRUE(SameBytes(ReadWhole(Target("demoVideo01", kFlv)), ReadWhole(WindowsPath(video_)).value_or("?")));
   EXPECT_FALSE(CurrentDialog(program().pid()));
 }
 

@@ -166,5 +166,25 @@ TEST_F(Encoder, NestedJobOnTheSameFilesIsRefused) {
   EXPECT_EQ(Runs().size(), 1u);
 }
 
+TEST_F(Encoder, ClosingDuringTheEncoderWaitEndsAfterTheJob) {
+  const std::string body = Body(4000, 13);
+  proxy_->Connection().Request().Send(OkResponse(body));
+  const std::string release = HoldEncoder();
+  StartJob("aviAtClose0", kAvi);
+  ASSERT_TRUE(WaitUntil([&] { return Runs().size() == 1 && window().Idle(); })) << "the encoder never started";
+  const std::string target = Target("aviAtClose0", kAvi);
+  PostMessageA(window().hwnd(), WM_CLOSE, 0, 0);
+  // The wait handles messages every 500 ms: once the window has answered, the close has been seen.
+  EXPECT_TRUE(window().Answers());
+  EXPECT_TRUE(window().Answers());
+  EXPECT_TRUE(program().Running()) << "the program ended before its job";
+  EXPECT_FALSE(FileExists(target));
+
+  WriteWhole(release, "");
+  ASSERT_TRUE(program().WaitEnded(60000)) << "the program did not end after the job";
+  EXPECT_TRUE(SameBytes(ReadWhole(target), body));
+  EXPECT_FALSE(FileExists(target + "_"));
+}
+
 }  // namespace
 }  // namespace e2e

@@ -12,7 +12,7 @@ namespace {
 
 TEST(Startup, FirstStartWithoutSettingsKeyLeavesTheRegistryAlone) {
   DeleteSettingsKey();
-  ASSERT_FALSE(MakerKeyExists()) << "the prefix holds other values under the maker's key";
+  const bool maker_key_before = MakerKeyExists();  // other programs of the maker may have one
   std::string not_ready;
   {
     Program program;
@@ -29,7 +29,7 @@ TEST(Startup, FirstStartWithoutSettingsKeyLeavesTheRegistryAlone) {
     EXPECT_TRUE(program.Close()) << "the program did not end on WM_CLOSE";
   }
   EXPECT_FALSE(SettingsKeyExists());
-  EXPECT_FALSE(MakerKeyExists());
+  EXPECT_EQ(MakerKeyExists(), maker_key_before);
   if (!not_ready.empty()) GTEST_SKIP() << "window checks: " << not_ready;
 }
 
