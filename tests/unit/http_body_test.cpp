@@ -125,7 +125,7 @@ TEST(HttpBodies, WorkEventsFollowBlocksOfTheBody) {
   const int64_t size = 3 * 32768 + 100;
   ScriptServer server;
   server.Connection().Request().Send(Head("Content-Length: " + std::to_string(size) + "\r\n") + "abc")
-      .Pause(100).SendPattern(size - 3);
+      .Pause(300).SendPattern(size - 3);
   Outcome o = Fetch(server);
   EXPECT_EQ(o.error, "");
   EXPECT_EQ(o.log, (Log{"begin 98404", "work 3", "work 32771", "work 65539", "work 98307", "work 98404"}));
@@ -135,7 +135,7 @@ TEST(HttpBodies, WorkEventsFollowBlocksOfTheBody) {
 TEST(HttpBodies, ChunksAreReportedEachAgainstItsOwnSize) {
   ScriptServer server;
   server.Connection().Request().Send(Head("Transfer-Encoding: chunked\r\n") + "10001\r\n")
-      .Pause(100).SendPattern(0x10001).Send("\r\n0\r\n\r\n");
+      .Pause(300).SendPattern(0x10001).Send("\r\n0\r\n\r\n");
   Outcome o = Fetch(server);
   EXPECT_EQ(o.error, "");
   EXPECT_EQ(o.log, (Log{"begin 65537", "work 32768", "work 65536", "work 65537"}));

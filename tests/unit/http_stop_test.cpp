@@ -32,7 +32,7 @@ TEST_P(Stops, EndTheFetchAtTheWorkEvent) {
   const StopCase& c = GetParam();
   ScriptServer server;
   // Headers with 3 bytes, then two full blocks, then the server keeps the connection open.
-  server.Connection().Request().Send(c.head + "abc").Pause(100).SendPattern(65536 - 3).Pause(100).SendPattern(50000);
+  server.Connection().Request().Send(c.head + "abc").Pause(300).SendPattern(65536 - 3).Pause(300).SendPattern(50000);
   FetchOutcome o = FetchWith(server.Url("/"), StopAtWork(c.stop_at_work));
   EXPECT_EQ(o.error, c.error);
   EXPECT_EQ(o.log, c.log);
@@ -62,12 +62,25 @@ TEST(HttpStop, AtTheLastPieceOfAChunkTheNextChunkLineIsStillToRead) {
 TEST(HttpStop, StaysInForceForTheFollowingRedirect) {
   ScriptServer server;
   server.Connection().Request().Send("HTTP/1.1 302 Found\r\nLocation: /b\r\nContent-Length: 5\r\n\r\nmoved");
-  server.Connection().Request().Send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\nvideo").Pause(200).SendPattern(99995);
+  server.Connection().Request().Send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\nvideo").Pause(300).SendPattern(99995);
   FetchOutcome o = FetchWith(server.Url("/"), StopAtWork(1));
   EXPECT_EQ(o.error, "");
   EXPECT_EQ(o.log, (Log{"begin 5", "work 5", "begin 100000", "work 5"}));
   EXPECT_EQ(o.data, "video");
   EXPECT_EQ(server.Requests().size(), 2u);
+}
+
+TEST(HttpStop, WhileWaitingInsideAChunkLine) {
+  ScriptServer server;
+  server.Connection().Request().Send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n1").Pause(5000);
+  FetchOutcome o = FetchWith(server.Url("/"), [](HttpClient& c, RecordingEvents& e) {
+    e.on_idle = [&c](int n) {
+      if (n == 3) c.Disconnect();
+    };
+  });
+  EXPECT_EQ(o.error, "Not Connected");
+  EXPECT_EQ(o.data, "abc");
+  EXPECT_EQ(o.log, (Log{"begin 3", "work 3"}));
 }
 
 TEST(HttpStop, WhileWaitingForTheResponse) {
