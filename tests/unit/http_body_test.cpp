@@ -112,6 +112,14 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"FoldedHeader", Head("X: a\r\n  b\r\n"), false, "Invalid response header", "", {}}),
     [](const testing::TestParamInfo<BodyCase>& info) { return std::string(info.param.name); });
 
+TEST(HttpBodies, AFloodOfInterimAnswersIsRefused) {
+  std::string interim;
+  for (int i = 0; i < 30; ++i) interim += "HTTP/1.1 100 Continue\r\n\r\n";
+  ScriptServer server;
+  server.Connection().Request().Send(interim + Head("Content-Length: 2\r\n") + "ok");
+  EXPECT_EQ(Fetch(server).error, "Too many interim responses");
+}
+
 TEST(HttpBodies, TooManyHeadersAreRefused) {
   std::string headers;
   for (int i = 0; i < 200; ++i) headers += "X-" + std::to_string(i) + ": v\r\n";

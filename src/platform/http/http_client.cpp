@@ -13,6 +13,7 @@ namespace {
 const char kClosedGracefully[] = "Connection Closed Gracefully.";
 const char kNotConnected[] = "Not Connected";
 constexpr int kMaxRequests = 15;
+constexpr int kMaxInterimResponses = 20;
 
 bool IsRedirect(const ResponseHead& head) {
   const std::string* location = head.Find("Location");
@@ -128,7 +129,10 @@ class Client : public HttpClient {
       }
       connection_.Close();
     }
-    while (head.code >= 100 && head.code <= 199 && head.code != 101) {
+    // A bounded number: a flood of interim answers would otherwise keep us from ever waiting
+    // (and so from the idle events through which Stop acts).
+    for (int interim = 0; head.code >= 100 && head.code <= 199 && head.code != 101; ++interim) {
+      if (interim == kMaxInterimResponses) throw Error("Too many interim responses");
       if (reader_.ReadHead(&head) != ResponseReader::HeadResult::kHead) throw Error(kClosedGracefully);
     }
     return head;
