@@ -39,7 +39,7 @@ TEST_F(Download, CompleteFlvIsTheBodyAsSent) {
 }
 
 TEST_F(Download, StopMidBodyKeepsThePartAsTheTarget) {
-  const std::string body = Body(400000, 2);
+  const std::string body = Body(400 * 1024, 2);
   ScriptSlowBody(proxy_->Connection(), body, 5000, 2000, 100);
   StartJob("flvStopped0", kFlv);
   // Busy: Start disabled, Stop enabled. Read only window states here: the program answers
@@ -51,6 +51,12 @@ TEST_F(Download, StopMidBodyKeepsThePartAsTheTarget) {
   EXPECT_FALSE(window().Enabled(Control::SaveAdvDirectoryEdit));
   EXPECT_FALSE(window().Enabled(Control::OpenLabel));
   EXPECT_TRUE(window().Enabled(Control::ProxyALCheckBox));
+  // Stop once body bytes have come (a stop before any makes no target): the transfer text of this
+  // job shows. The program answers while it waits for the next piece.
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::string t = window().PanelText(3);
+    return t.size() > 10 && t.substr(t.size() - 10) == " of 400 Kb";
+  })) << window().PanelText(3);
   window().Click(Control::StopButton);
   ASSERT_TRUE(WaitJobDone("flvStopped0", kFlv));
 
