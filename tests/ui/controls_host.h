@@ -43,9 +43,10 @@ class Host {
     SetForegroundWindow(hwnd_);
     Pump();
   }
-  // Out of the way of other suites' windows (moved, not hidden: hiding waits for the X server too).
+  // Below every other window, out of the way of other suites' windows (lowered, not hidden or
+  // moved off the screen: those wait for the X server too).
   ~Host() {
-    SetWindowPos(hwnd_, HWND_NOTOPMOST, -4000, -4000, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(hwnd_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     Pump();
   }
   Host(const Host&) = delete;
