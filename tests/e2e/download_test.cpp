@@ -21,7 +21,9 @@ void ScriptSlowBody(ScriptServer::Script& script, const std::string& body, size_
 TEST_F(Download, CompleteFlvIsTheBodyAsSent) {
   const std::string body = Body(70000);
   proxy_->Connection().Request().Send(OkResponse(body));
-  StartJob("flvComplete", kFlv);
+  window().SetText(Control::LinkAdvEdit, LinkFor(window(), "flvComplete"));
+  window().SetFormat(kFlv);
+  window().MouseClick(Control::StartAdvToolButton);
   ASSERT_TRUE(WaitJobDone("flvComplete", kFlv));
 
   EXPECT_TRUE(SameBytes(ReadWhole(Target("flvComplete", kFlv)), body));

@@ -81,7 +81,7 @@ void JobFlow::ExpectErrorReport(const std::string& text) {
 
 void JobFlow::SetProxyBox(bool ticked) {
   if (window().Checked(Control::ProxyALCheckBox) == ticked) return;
-  window().Click(Control::ProxyALCheckBox);
+  window().MouseClick(Control::ProxyALCheckBox);
   const int height = window().Scale(ticked ? 286 : 251);
   ASSERT_TRUE(WaitUntil([&] { return window().ClientHeight() == height; }))
       << "client height " << window().ClientHeight() << ", expected " << height;

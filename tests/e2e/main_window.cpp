@@ -143,6 +143,25 @@ void MainWindow::SetFormat(int index) const { Send(Find(Control::AviALComboBox),
 
 void MainWindow::Click(Control control) const { PostMessageA(Find(control), BM_CLICK, 0, 0); }
 
+void MainWindow::MouseClick(Control control) const {
+  HWND target = Find(control);
+  RECT r{};
+  GetClientRect(target, &r);
+  const LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
+  PostMessageA(target, WM_MOUSEMOVE, 0, at);
+  PostMessageA(target, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PostMessageA(target, WM_LBUTTONUP, 0, at);
+}
+
+int MainWindow::VisibleAt(int x, int y) const {
+  HWND panel = Find(Control::Panel1);
+  const POINT p{Scale(x), Scale(y)};
+  int n = 0;
+  for (HWND c = GetWindow(panel, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    if (IsWindowVisible(c) && Contains(RectInParent(c, panel), p)) ++n;
+  return n;
+}
+
 std::vector<int> MainWindow::PanelEdges() const {
   HWND bar = Find(Control::MainStatusBar);
   RemoteBuffer buffer(program_.process(), 64 * sizeof(int));

@@ -49,6 +49,10 @@ class MainWindow {
   void SetFormat(int index) const;
   // A click that does not wait for its handler (Start runs the whole job inside its click).
   void Click(Control control) const;
+  // The same as a left mouse click at the middle of the control's place.
+  void MouseClick(Control control) const;
+  // How many visible children of Panel1 cover a point (designed pixels).
+  int VisibleAt(int x, int y) const;
 
   // Status bar panels: right edges (SB_GETPARTS) and texts (SB_GETTEXTA).
   std::vector<int> PanelEdges() const;

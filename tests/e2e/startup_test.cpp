@@ -56,6 +56,7 @@ TEST(Startup, WindowLayoutSeenFromOutside) {
   EXPECT_FALSE(window.Enabled(Control::ServerALEdit));
   EXPECT_FALSE(window.Enabled(Control::PortALEdit));
   EXPECT_EQ(window.Text(Control::LinkAdvEdit), "");
+  EXPECT_EQ(window.VisibleAt(380, 40), 1) << "exactly one partner link shows";
   const std::string sample = SampleLink(window);
   EXPECT_EQ(sample.rfind("http://", 0), 0u) << sample;
   EXPECT_EQ(sample.find('\n'), std::string::npos);
