@@ -18,18 +18,18 @@ class Encoder : public JobFlow {
     JobFlow::SetUp();
     if (IsSkipped()) return;
     std::remove(Args().c_str());
-    std::remove(Control().c_str());
+    std::remove(ControlFile().c_str());
     if (!FileExists(program().EncoderPath())) {
       ASSERT_TRUE(CopyOver(StandInEncoder(), program().EncoderPath()));
     }
   }
   void TearDown() override {
-    std::remove(Control().c_str());
+    std::remove(ControlFile().c_str());
     JobFlow::TearDown();
   }
 
   std::string Args() { return Join(program().folder(), "ffmpeg_args.txt"); }
-  std::string Control() { return Join(program().folder(), "ffmpeg_control.txt"); }
+  std::string ControlFile() { return Join(program().folder(), "ffmpeg_control.txt"); }
   // The argument lists of every encoder run so far.
   std::vector<std::vector<std::string>> Runs() {
     std::vector<std::vector<std::string>> runs(1);
@@ -47,7 +47,7 @@ class Encoder : public JobFlow {
   // Has the encoder wait until the file `release` exists in the save folder.
   std::string HoldEncoder() {
     const std::string release = Join(folder_, "release");
-    WriteWhole(Control(), "wait_for " + release + "\n");
+    WriteWhole(ControlFile(), "wait_for " + release + "\n");
     return release;
   }
 };
@@ -93,7 +93,7 @@ TEST_F(Encoder, ConfirmedOverwriteReplacesTheOldTarget) {
 TEST_F(Encoder, FailedConversionKeepsTheDownloadAndSaysWhere) {
   const std::string body = Body(3000, 8);
   proxy_->Connection().Request().Send(OkResponse(body));
-  WriteWhole(Control(), "crash\n");
+  WriteWhole(ControlFile(), "crash\n");
   StartJob("aviCrashed0", kAvi);
   std::optional<Dialog> d = WaitDialog(program().pid());
   ASSERT_TRUE(d) << "a failed conversion was not reported";

@@ -1,5 +1,7 @@
 #include "e2e/program.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <stdexcept>
 #include <vector>
@@ -73,7 +75,6 @@ Program::Program(bool with_encoder) : folder_(FreshFolder("program")) {
   process_ = Handle(pi.hProcess);
   Handle thread(pi.hThread);
   pid_ = pi.dwProcessId;
-  thread_id_ = pi.dwThreadId;
   WaitForInputIdle(process_.get(), kLongWaitMs);
   WaitUntil([&] { return (window_ = FindMainWindow(pid_)) != nullptr || !Running(); });
   if (!window_) {
@@ -85,10 +86,9 @@ Program::Program(bool with_encoder) : folder_(FreshFolder("program")) {
 }
 
 Program::~Program() {
-  if (Running()) {
-    TerminateProcess(process_.get(), 1);
-    WaitForSingleObject(process_.get(), 5000);
-  }
+  // A flow that stopped half-way still closes the program as a user would; only a program that
+  // will not end is terminated, and that is a failure of its own.
+  if (Running() && !Close(10000)) ADD_FAILURE() << "quelbrook.exe did not end on WM_CLOSE and was terminated";
 }
 
 std::string Program::EncoderPath() const { return Join(folder_, "ffmpeg.exe"); }

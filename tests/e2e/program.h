@@ -25,7 +25,6 @@ class Program {
 
   HWND window() const { return window_; }
   DWORD pid() const { return pid_; }
-  DWORD thread_id() const { return thread_id_; }
   HANDLE process() const { return process_.get(); }
   const std::string& folder() const { return folder_; }
   std::string EncoderPath() const;  // ffmpeg.exe in the program's folder
@@ -40,7 +39,6 @@ class Program {
   std::string folder_;
   Handle process_;
   DWORD pid_ = 0;
-  DWORD thread_id_ = 0;
   HWND window_ = nullptr;
 };
 
