@@ -31,7 +31,6 @@ class Client : public HttpClient {
     proxy_port_ = port;
   }
   void SetEvents(HttpEvents* events) override {
-    events_ = events;
     connection_.SetEvents(events);
     reader_.SetEvents(events);
   }
@@ -154,7 +153,6 @@ class Client : public HttpClient {
   }
 
   HttpLimits limits_;
-  HttpEvents* events_ = nullptr;
   bool follow_redirects_ = false;
   std::string proxy_host_;
   int proxy_port_ = 0;
