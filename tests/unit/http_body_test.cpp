@@ -140,6 +140,21 @@ TEST(HttpBodies, WorkEventsFollowBlocksOfTheBody) {
   EXPECT_EQ(o.data.substr(3), ScriptServer::Pattern(size - 3));
 }
 
+TEST(HttpBodies, APieceIsNeverMoreThanABlock) {
+  ScriptServer server;
+  server.Connection().Request().Send(Head("Content-Length: 80000\r\n") + ScriptServer::Pattern(80000));
+  Outcome o = Fetch(server);
+  EXPECT_EQ(o.error, "");
+  ASSERT_GE(o.log.size(), 4u);
+  int64_t last = 0;
+  for (size_t i = 1; i < o.log.size(); ++i) {
+    int64_t count = std::stoll(o.log[i].substr(5));
+    EXPECT_LE(count - last, 32768) << o.log[i];
+    last = count;
+  }
+  EXPECT_EQ(o.log.back(), "work 80000");
+}
+
 TEST(HttpBodies, ChunksAreReportedEachAgainstItsOwnSize) {
   ScriptServer server;
   server.Connection().Request().Send(Head("Transfer-Encoding: chunked\r\n") + "10001\r\n")

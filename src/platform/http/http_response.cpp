@@ -227,9 +227,10 @@ void ResponseReader::Deliver(size_t size, BodyFile* file) {
 
 BodyEnd ResponseReader::ReadCounted(int64_t length, BodyFile* file, int pause_ms) {
   int64_t count = 0;
-  // What came with the headers (or the chunk line) is reported at once.
+  // What came with the headers (or the chunk line) is reported at once, as one piece of at most
+  // a block.
   if (HasBuffered()) {
-    size_t take = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(Buffered()), length));
+    size_t take = static_cast<size_t>(std::min<int64_t>(std::min(Buffered(), kWorkBlock), length));
     Deliver(take, file);
     count += static_cast<int64_t>(take);
     if (events_) events_->Work(count);
@@ -261,8 +262,9 @@ BodyEnd ResponseReader::ReadCounted(int64_t length, BodyFile* file, int pause_ms
 BodyEnd ResponseReader::ReadUntilClose(BodyFile* file, int pause_ms) {
   int64_t count = 0;
   if (HasBuffered()) {
-    count += static_cast<int64_t>(Buffered());
-    Deliver(Buffered(), file);
+    size_t take = std::min(Buffered(), kWorkBlock);
+    count += static_cast<int64_t>(take);
+    Deliver(take, file);
     if (events_) events_->Work(count);
     if (source_.Stopped()) return BodyEnd::kStopped;
   }
