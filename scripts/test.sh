@@ -13,8 +13,6 @@ passed=0
 failed=0
 failures=()
 
-scripts/build.sh native win64 win32 fuzz || { echo "build failed"; echo "0 passed, 1 failed"; exit 1; }
-mkdir -p "$LOGS"
 
 # Adds the counts of one GoogleTest run (its log) to the totals; a run without a summary is one failure.
 count_gtest() {  # name, log, exit code
@@ -49,6 +47,15 @@ cleanup() {
   qb_stop_virtual_display
 }
 trap cleanup EXIT
+
+# A build that fails counts as one failure; the suites of the other builds still run.
+mkdir -p "$LOGS"
+for b in native win64 win32 fuzz; do
+  if ! scripts/build.sh "$b"; then
+    echo "build $b failed"
+    count_check "build-$b" 1
+  fi
+done
 
 # Real peers (nginx, an HTTP proxy) on loopback for the tests that talk to them.
 if [ -f scripts/peers.sh ]; then
