@@ -2,23 +2,13 @@
 
 #include "platform/error.h"
 #include "platform/fs/file_system.h"
+#include "platform/win32/system_text.h"
 
 namespace {
 
-std::string SystemText(DWORD code) {
-  char* buffer = nullptr;
-  DWORD length = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
-  std::string text = length ? std::string(buffer, length) : "System error " + std::to_string(code);
-  LocalFree(buffer);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.pop_back();
-  return text;
-}
-
 FileResult LastResult(BOOL ok) {
   if (ok) return {};
-  return {false, SystemText(GetLastError())};
+  return {false, SystemErrorText(GetLastError())};
 }
 
 class WinTempFile final : public TempFile {
@@ -66,7 +56,7 @@ class WinTempFile final : public TempFile {
   }
 
  private:
-  [[noreturn]] static void Fail() { throw Error(SystemText(GetLastError())); }
+  [[noreturn]] static void Fail() { throw Error(SystemErrorText(GetLastError())); }
 
   void Seek(int64_t to) {
     LARGE_INTEGER target{};
@@ -84,7 +74,7 @@ class WinFileSystem final : public FileSystem {
     HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
-      throw Error(CreateFileErrorText(path, SystemText(GetLastError())));
+      throw Error(CreateFileErrorText(path, SystemErrorText(GetLastError())));
     return std::make_unique<WinTempFile>(handle);
   }
 

@@ -2,19 +2,9 @@
 #include <shellapi.h>
 
 #include "platform/win32/run_and_wait.h"
+#include "platform/win32/system_text.h"
 
 namespace {
-
-std::string SystemText(DWORD code) {
-  char* buffer = nullptr;
-  DWORD length = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
-  std::string text = length ? std::string(buffer, length) : "System error " + std::to_string(code);
-  LocalFree(buffer);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.pop_back();
-  return text;
-}
 
 class ProcessHandle {
  public:
@@ -50,7 +40,7 @@ RunAndWaitResult RunAndWait(const std::string& file, const std::string& paramete
   BOOL ok = ShellExecuteExA(&info);
   DWORD start_error = ok ? ERROR_SUCCESS : GetLastError();
   if (!ok) {
-    result.error = SystemText(start_error);
+    result.error = SystemErrorText(start_error);
     return result;
   }
   if (!info.hProcess) {
@@ -74,10 +64,10 @@ RunAndWaitResult RunAndWait(const std::string& file, const std::string& paramete
   DWORD code = 0;
   if (wait != WAIT_OBJECT_0) {
     result.wait_failed = true;
-    result.error = SystemText(wait_error);
+    result.error = SystemErrorText(wait_error);
   } else if (!GetExitCodeProcess(process.get(), &code)) {
     result.wait_failed = true;
-    result.error = SystemText(GetLastError());
+    result.error = SystemErrorText(GetLastError());
   }
   result.exit_code = code;
   return result;
