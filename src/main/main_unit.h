@@ -98,6 +98,8 @@ class T_mainForm : public JobWindow {
   void SetPanelText(int panel, const std::string& text) override;
   void RepaintStatusBar() override;
   void HandlePendingMessages() override;
+  // The encoder start request is owned by this window.
+  void* OwnerWindow() override { return hwnd_; }
 
   // The controls, in nesting and creation order.
   ui::StatusBar MainStatusBar;
