@@ -1,7 +1,5 @@
 #include "platform/ui/flat_button.h"
 
-#include <windowsx.h>
-
 #include "platform/ui/gdi.h"
 
 namespace ui {
@@ -36,34 +34,22 @@ LRESULT FlatButton::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       Invalidate();
       return 0;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      // No SetFocus: the button is for the mouse only.
-      pressed_ = true;
-      SetCapture(hwnd());
-      Invalidate();
-      return 0;
-    case WM_LBUTTONUP: {
-      if (!pressed_) return 0;
-      pressed_ = false;
-      ReleaseCapture();
-      Invalidate();
-      RECT client;
-      GetClientRect(hwnd(), &client);
-      const POINT at{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-      if (PtInRect(&client, at)) Click();
+    case WM_LBUTTONDBLCLK:  // no SetFocus: the button is for the mouse only
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED: {
+      const PressResult press = press_.Handle(hwnd(), msg, lp);
+      if (press.changed) Invalidate();
+      if (press.clicked) Click();
       return 0;
     }
-    case WM_CAPTURECHANGED:
-      if (pressed_) {
-        pressed_ = false;
-        Invalidate();
-      }
-      return 0;
     case BM_CLICK:
       Click();
       return 0;
     case WM_ENABLE:
-      if (!wp) hot_ = pressed_ = false;
+      if (!wp) {
+        hot_ = false;
+        press_.Reset();
+      }
       Invalidate();
       return 0;
     case WM_SETTEXT: {
@@ -80,7 +66,7 @@ LRESULT FlatButton::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
 
 void FlatButton::Paint(HDC dc, const RECT& client) {
   const bool enabled = IsWindowEnabled(hwnd()) != FALSE;
-  if (enabled && (hot_ || pressed_))
+  if (enabled && (hot_ || press_.Pressed()))
     VerticalGradient(dc, client, spec_.face, spec_.hotShade);
   else
     FillColor(dc, client, spec_.face);
@@ -92,7 +78,7 @@ void FlatButton::Paint(HDC dc, const RECT& client) {
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, enabled ? spec_.textColor : GetSysColor(COLOR_GRAYTEXT));
   RECT r = client;
-  if (pressed_) OffsetRect(&r, 1, 1);
+  if (press_.Pressed()) OffsetRect(&r, 1, 1);
   DrawTextA(dc, text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/ui/press_tracker.h"
 #include "platform/ui/window_base.h"
 
 namespace ui {
@@ -29,7 +30,7 @@ class FlatButton : public CustomWindow {
   std::function<void()> onClick;
 
   bool Hot() const { return hot_; }
-  bool Pressed() const { return pressed_; }
+  bool Pressed() const { return press_.Pressed(); }
 
  protected:
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -39,7 +40,7 @@ class FlatButton : public CustomWindow {
   void Click();
   FlatButtonSpec spec_;
   bool hot_ = false;
-  bool pressed_ = false;
+  PressTracker press_;
 };
 
 }  // namespace ui

@@ -1,7 +1,5 @@
 #include "platform/ui/flat_check_box.h"
 
-#include <windowsx.h>
-
 #include <algorithm>
 
 #include "platform/ui/font.h"
@@ -55,21 +53,10 @@ LRESULT FlatCheckBox::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       SetFocus(hwnd());
-      pressed_ = true;
-      SetCapture(hwnd());
-      return 0;
-    case WM_LBUTTONUP: {
-      if (!pressed_) return 0;
-      pressed_ = false;
-      ReleaseCapture();
-      RECT client;
-      GetClientRect(hwnd(), &client);
-      const POINT at{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-      if (PtInRect(&client, at)) Toggle();
-      return 0;
-    }
+      [[fallthrough]];
+    case WM_LBUTTONUP:
     case WM_CAPTURECHANGED:
-      pressed_ = false;
+      if (press_.Handle(hwnd(), msg, lp).clicked) Toggle();
       return 0;
     case WM_KEYUP:
       if (wp == VK_SPACE) Toggle();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/ui/press_tracker.h"
 #include "platform/ui/window_base.h"
 
 namespace ui {
@@ -38,7 +39,7 @@ class FlatCheckBox : public CustomWindow {
   void Toggle();
   FlatCheckBoxSpec spec_;
   bool checked_ = false;
-  bool pressed_ = false;
+  PressTracker press_;
 };
 
 }  // namespace ui

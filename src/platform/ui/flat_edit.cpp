@@ -1,5 +1,7 @@
 #include "platform/ui/flat_edit.h"
 
+#include <commctrl.h>
+
 #include <vector>
 
 namespace ui {
@@ -38,6 +40,30 @@ void PrintFlatBorder(HWND hwnd, WPARAM wp, LPARAM lp, COLORREF color) {
   FrameColor(reinterpret_cast<HDC>(wp), r, color);
 }
 
+std::optional<LRESULT> HandleFlatBorder(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool border, COLORREF color) {
+  switch (msg) {
+    case WM_NCCALCSIZE: {
+      const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
+      if (border) ShrinkClientForBorder(wp, lp);
+      return r;
+    }
+    case WM_NCPAINT:
+      if (!border) return DefSubclassProc(hwnd, msg, wp, lp);
+      PaintFlatBorder(hwnd, color);
+      return 0;
+    case WM_PRINT: {
+      // The default leaves the DC clipped to the client area; the border goes on a clean state.
+      const int saved = SaveDC(reinterpret_cast<HDC>(wp));
+      const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
+      RestoreDC(reinterpret_cast<HDC>(wp), saved);
+      if (border) PrintFlatBorder(hwnd, wp, lp, color);
+      return r;
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
 bool FlatEdit::Create(HWND parent, const FlatEditSpec& spec) {
   spec_ = spec;
   background_.Reset(CreateSolidBrush(spec.background));
@@ -58,24 +84,8 @@ std::string FlatEdit::Text() const { return WindowText(hwnd()); }
 void FlatEdit::SetText(const std::string& text) { SetWindowTextA(hwnd(), text.c_str()); }
 
 LRESULT FlatEdit::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  if (const auto r = HandleFlatBorder(hwnd(), msg, wp, lp, spec_.border, spec_.borderColor)) return *r;
   switch (msg) {
-    case WM_NCCALCSIZE: {
-      const LRESULT r = CallDefault(msg, wp, lp);
-      if (spec_.border) ShrinkClientForBorder(wp, lp);
-      return r;
-    }
-    case WM_NCPAINT:
-      if (!spec_.border) return CallDefault(msg, wp, lp);
-      PaintFlatBorder(hwnd(), spec_.borderColor);
-      return 0;
-    case WM_PRINT: {
-      // The default leaves the DC clipped to the client area; the border goes on a clean state.
-      const int saved = SaveDC(reinterpret_cast<HDC>(wp));
-      const LRESULT r = CallDefault(msg, wp, lp);
-      RestoreDC(reinterpret_cast<HDC>(wp), saved);
-      if (spec_.border) PrintFlatBorder(hwnd(), wp, lp, spec_.borderColor);
-      return r;
-    }
     case WM_CHAR:
       if (wp == '\r' || wp == '\n') return 0;  // Enter does nothing here
       return CallDefault(msg, wp, lp);

@@ -4,6 +4,7 @@
 // selecting the whole text when it receives the focus, read-only, no keyboard stop.
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/ui/gdi.h"
@@ -51,6 +52,9 @@ void ApplyFlatBorder(HWND hwnd);
 void ShrinkClientForBorder(WPARAM wp, LPARAM lp);
 void PaintFlatBorder(HWND hwnd, COLORREF color);
 void PrintFlatBorder(HWND hwnd, WPARAM wp, LPARAM lp, COLORREF color);
+// All of the above for a subclassed edit's WM_NCCALCSIZE, WM_NCPAINT and WM_PRINT (the system's
+// own handling alone when `border` is false): the answer, or nothing for any other message.
+std::optional<LRESULT> HandleFlatBorder(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool border, COLORREF color);
 
 // The text of any window (GetWindowTextA) as a string.
 std::string WindowText(HWND hwnd);

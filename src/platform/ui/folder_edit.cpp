@@ -117,23 +117,8 @@ void FolderEdit::Browse() {
 }
 
 LRESULT FolderEdit::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  if (const auto r = HandleFlatBorder(hwnd(), msg, wp, lp, true, spec_.borderColor)) return *r;
   switch (msg) {
-    case WM_NCCALCSIZE: {
-      const LRESULT r = CallDefault(msg, wp, lp);
-      ShrinkClientForBorder(wp, lp);
-      return r;
-    }
-    case WM_NCPAINT:
-      PaintFlatBorder(hwnd(), spec_.borderColor);
-      return 0;
-    case WM_PRINT: {
-      // The default leaves the DC clipped to the client area; the border goes on a clean state.
-      const int saved = SaveDC(reinterpret_cast<HDC>(wp));
-      const LRESULT r = CallDefault(msg, wp, lp);
-      RestoreDC(reinterpret_cast<HDC>(wp), saved);
-      PrintFlatBorder(hwnd(), wp, lp, spec_.borderColor);
-      return r;
-    }
     case WM_KEYDOWN:
       if (wp == VK_F4) {
         Browse();

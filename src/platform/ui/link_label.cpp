@@ -1,9 +1,7 @@
 #include "platform/ui/link_label.h"
 
-#include <windowsx.h>
-
 #include "platform/ui/font.h"
-#include "platform/ui/gdi.h"
+#include "platform/ui/static_text.h"
 
 namespace ui {
 
@@ -26,21 +24,9 @@ LRESULT LinkLabel::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-      pressed_ = true;
-      SetCapture(hwnd());
-      return 0;
-    case WM_LBUTTONUP: {
-      if (!pressed_) return 0;
-      pressed_ = false;
-      ReleaseCapture();
-      RECT client;
-      GetClientRect(hwnd(), &client);
-      const POINT at{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-      if (PtInRect(&client, at) && IsWindowEnabled(hwnd())) Guarded(onClick);
-      return 0;
-    }
+    case WM_LBUTTONUP:
     case WM_CAPTURECHANGED:
-      pressed_ = false;
+      if (press_.Handle(hwnd(), msg, lp).clicked) Guarded(onClick);
       return 0;
     case BM_CLICK:
       if (IsWindowEnabled(hwnd())) Guarded(onClick);
@@ -61,14 +47,7 @@ LRESULT LinkLabel::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void LinkLabel::Paint(HDC dc, const RECT& client) {
-  FillColor(dc, client, spec_.background);
-  char text[512] = {};
-  GetWindowTextA(hwnd(), text, sizeof(text));
-  SelectedObject font(dc, spec_.font);
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, IsWindowEnabled(hwnd()) ? spec_.textColor : GetSysColor(COLOR_GRAYTEXT));
-  RECT r = client;
-  DrawTextA(dc, text, -1, &r, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+  PaintLabelText(dc, hwnd(), client, spec_.font, spec_.textColor, spec_.background);
 }
 
 }  // namespace ui

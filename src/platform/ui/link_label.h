@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/ui/press_tracker.h"
 #include "platform/ui/window_base.h"
 
 namespace ui {
@@ -38,7 +39,7 @@ class LinkLabel : public CustomWindow {
 
  private:
   LinkLabelSpec spec_;
-  bool pressed_ = false;
+  PressTracker press_;
 };
 
 }  // namespace ui

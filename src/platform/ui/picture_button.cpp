@@ -1,7 +1,6 @@
 #include "platform/ui/picture_button.h"
 
 #include <commctrl.h>
-#include <windowsx.h>
 
 #include "platform/ui/gdi.h"
 
@@ -44,32 +43,18 @@ LRESULT PictureButton::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-      pressed_ = true;
-      SetCapture(hwnd());
-      Invalidate();
-      return 0;
-    case WM_LBUTTONUP: {
-      if (!pressed_) return 0;
-      pressed_ = false;
-      ReleaseCapture();
-      Invalidate();
-      RECT client;
-      GetClientRect(hwnd(), &client);
-      const POINT at{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-      if (PtInRect(&client, at) && IsWindowEnabled(hwnd())) Guarded(onClick);
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED: {
+      const PressResult press = press_.Handle(hwnd(), msg, lp);
+      if (press.changed) Invalidate();
+      if (press.clicked) Guarded(onClick);
       return 0;
     }
-    case WM_CAPTURECHANGED:
-      if (pressed_) {
-        pressed_ = false;
-        Invalidate();
-      }
-      return 0;
     case BM_CLICK:
       if (IsWindowEnabled(hwnd())) Guarded(onClick);
       return 0;
     case WM_ENABLE:
-      if (!wp) pressed_ = false;
+      if (!wp) press_.Reset();
       Invalidate();
       return 0;
     case WM_WINDOWPOSCHANGED:
@@ -104,7 +89,7 @@ void PictureButton::Paint(HDC dc, const RECT& client) {
   const SIZE size = BitmapSize(picture);
   int x = client.left + (client.right - client.left - size.cx) / 2;
   int y = client.top + (client.bottom - client.top - size.cy) / 2;
-  if (pressed_) ++x, ++y;
+  if (press_.Pressed()) ++x, ++y;
   DrawBitmap(dc, picture, x, y);
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/ui/press_tracker.h"
 #include "platform/ui/window_base.h"
 
 namespace ui {
@@ -37,7 +38,7 @@ class PictureButton : public CustomWindow {
  private:
   PictureButtonSpec spec_;
   HWND tooltip_ = nullptr;
-  bool pressed_ = false;
+  PressTracker press_;
 };
 
 }  // namespace ui

@@ -30,15 +30,19 @@ LRESULT StaticText::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
-void StaticText::Paint(HDC dc, const RECT& client) {
-  FillColor(dc, client, spec_.background);
+void PaintLabelText(HDC dc, HWND hwnd, const RECT& client, HFONT font, COLORREF textColor, COLORREF background) {
+  FillColor(dc, client, background);
   char text[512] = {};
-  GetWindowTextA(hwnd(), text, sizeof(text));
-  SelectedObject font(dc, spec_.font);
+  GetWindowTextA(hwnd, text, sizeof(text));
+  SelectedObject selected(dc, font);
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, IsWindowEnabled(hwnd()) ? spec_.textColor : GetSysColor(COLOR_GRAYTEXT));
+  SetTextColor(dc, IsWindowEnabled(hwnd) ? textColor : GetSysColor(COLOR_GRAYTEXT));
   RECT r = client;
   DrawTextA(dc, text, -1, &r, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+void StaticText::Paint(HDC dc, const RECT& client) {
+  PaintLabelText(dc, hwnd(), client, spec_.font, spec_.textColor, spec_.background);
 }
 
 }  // namespace ui

@@ -29,4 +29,8 @@ class StaticText : public CustomWindow {
   StaticTextSpec spec_;
 };
 
+// Draws a window's text as a label: one line from the top left on `background`, greyed while the
+// window is disabled; shared with the link label.
+void PaintLabelText(HDC dc, HWND hwnd, const RECT& client, HFONT font, COLORREF textColor, COLORREF background);
+
 }  // namespace ui
