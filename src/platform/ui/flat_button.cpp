@@ -20,6 +20,7 @@ void FlatButton::Click() {
 }
 
 LRESULT FlatButton::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  if (const auto r = HandleTextMessage(msg, wp, lp, spec_.font)) return *r;
   switch (msg) {
     case WM_MOUSEMOVE:
       if (!hot_) {
@@ -52,13 +53,6 @@ LRESULT FlatButton::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       }
       Invalidate();
       return 0;
-    case WM_SETTEXT: {
-      const LRESULT r = CustomWindow::HandleMessage(msg, wp, lp);
-      Invalidate();
-      return r;
-    }
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(spec_.font);
     default:
       return CustomWindow::HandleMessage(msg, wp, lp);
   }

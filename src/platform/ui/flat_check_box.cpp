@@ -41,6 +41,7 @@ void FlatCheckBox::Toggle() {
 }
 
 LRESULT FlatCheckBox::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  if (const auto r = HandleTextMessage(msg, wp, lp, spec_.font)) return *r;
   switch (msg) {
     case BM_GETCHECK:
       return checked_ ? BST_CHECKED : BST_UNCHECKED;
@@ -66,13 +67,6 @@ LRESULT FlatCheckBox::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ENABLE:
       Invalidate();
       return 0;
-    case WM_SETTEXT: {
-      const LRESULT r = CustomWindow::HandleMessage(msg, wp, lp);
-      Invalidate();
-      return r;
-    }
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(spec_.font);
     default:
       return CustomWindow::HandleMessage(msg, wp, lp);
   }

@@ -21,6 +21,7 @@ bool LinkLabel::Create(HWND parent, const LinkLabelSpec& spec) {
 void LinkLabel::SetText(const std::string& text) { SetWindowTextA(hwnd(), text.c_str()); }
 
 LRESULT LinkLabel::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  if (const auto r = HandleTextMessage(msg, wp, lp, spec_.font)) return *r;
   switch (msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
@@ -31,16 +32,9 @@ LRESULT LinkLabel::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case BM_CLICK:
       if (IsWindowEnabled(hwnd())) Guarded(onClick);
       return 0;
-    case WM_SETTEXT: {
-      const LRESULT r = CustomWindow::HandleMessage(msg, wp, lp);
-      Invalidate();
-      return r;
-    }
     case WM_ENABLE:
       Invalidate();
       return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(spec_.font);
     default:
       return CustomWindow::HandleMessage(msg, wp, lp);
   }

@@ -12,17 +12,11 @@ bool StaticText::Create(HWND parent, const StaticTextSpec& spec) {
 void StaticText::SetText(const std::string& text) { SetWindowTextA(hwnd(), text.c_str()); }
 
 LRESULT StaticText::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  if (const auto r = HandleTextMessage(msg, wp, lp, spec_.font)) return *r;
   switch (msg) {
-    case WM_SETTEXT: {
-      const LRESULT r = CustomWindow::HandleMessage(msg, wp, lp);
-      Invalidate();
-      return r;
-    }
     case WM_ENABLE:
       Invalidate();
       return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(spec_.font);
     case WM_NCHITTEST:
       return HTTRANSPARENT;  // clicks belong to the parent, as on a label
     default:

@@ -103,6 +103,20 @@ void CustomWindow::Invalidate() const {
   if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
+std::optional<LRESULT> CustomWindow::HandleTextMessage(UINT msg, WPARAM wp, LPARAM lp, HFONT font) {
+  switch (msg) {
+    case WM_SETTEXT: {
+      const LRESULT r = CustomWindow::HandleMessage(msg, wp, lp);
+      Invalidate();
+      return r;
+    }
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(font);
+    default:
+      return std::nullopt;
+  }
+}
+
 LRESULT CALLBACK CustomWindow::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_NCCREATE) {
     auto* self = static_cast<CustomWindow*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);

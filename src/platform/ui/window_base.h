@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 
 namespace ui {
 
@@ -38,6 +39,9 @@ class CustomWindow {
   // Draws the whole client area; called for WM_PAINT (through a DoubleBuffer) and WM_PRINTCLIENT.
   virtual void Paint(HDC dc, const RECT& client);
   void Invalidate() const;
+  // For a kind that paints its window text in `font`: WM_SETTEXT repaints and WM_GETFONT answers
+  // the font. Nothing for any other message.
+  std::optional<LRESULT> HandleTextMessage(UINT msg, WPARAM wp, LPARAM lp, HFONT font);
 
  private:
   static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
