@@ -128,7 +128,7 @@ void T_mainForm::CreateControls() {
   const COLORREF windowText = GetSysColor(COLOR_WINDOWTEXT);
   const COLORREF windowBackground = GetSysColor(COLOR_WINDOW);
 
-  ui::StatusBarSpec bar;
+  ui::StatusBarParams bar;
   bar.height = L.Rect(Ctl::MainStatusBar).bottom - L.Rect(Ctl::MainStatusBar).top;
   const ui::PanelStyle styles[] = {ui::PanelStyle::RichText, ui::PanelStyle::Progress, ui::PanelStyle::Owner,
                                    ui::PanelStyle::Text};
@@ -141,7 +141,7 @@ void T_mainForm::CreateControls() {
   bar.progressTextColor = kRed;
   Check(MainStatusBar.Create(hwnd_, bar), "MainStatusBar");
 
-  ui::PictureButtonSpec stop;
+  ui::PictureButtonParams stop;
   stop.rect = L.Rect(Ctl::StopButton);
   stop.picture = stop_.get();
   stop.disabledPicture = stop_grey_.get();
@@ -153,13 +153,13 @@ void T_mainForm::CreateControls() {
   Check(Panel1.Create(hwnd_, {L.Rect(Ctl::Panel1), kCream}), "Panel1");
   const HWND panel = Panel1.hwnd();
 
-  ui::PictureBoxSpec logo;
+  ui::PictureBoxParams logo;
   logo.place = {L.Rect(Ctl::LogoImage).left, L.Rect(Ctl::LogoImage).top};
   logo.picture = logo_.get();
   logo.scale = static_cast<double>(L.dpi()) / design::kDpi;
   Check(LogoImage.Create(panel, logo), "LogoImage");
 
-  ui::FlatButtonSpec start;
+  ui::FlatButtonParams start;
   start.rect = L.Rect(Ctl::StartAdvToolButton);
   start.text = "Start";
   start.font = tahoma_bold_.get();
@@ -170,30 +170,30 @@ void T_mainForm::CreateControls() {
   StartAdvToolButton.onClick = [this] { Guard([this] { StartAdvToolButtonClick(); }); };
 
   auto rich = [&](ui::RichLabel& label, Ctl id, const char* text, HFONT font, const char* name) {
-    ui::RichLabelSpec spec;
-    spec.rect = L.Rect(id);
-    spec.richText = text;
-    spec.font = font;
-    spec.textColor = windowText;
-    spec.background = kWhite;
-    Check(label.Create(panel, spec), name);
+    ui::RichLabelParams params;
+    params.rect = L.Rect(id);
+    params.richText = text;
+    params.font = font;
+    params.textColor = windowText;
+    params.background = kWhite;
+    Check(label.Create(panel, params), name);
   };
   auto link = [&](ui::LinkLabel& label, Ctl id, const char* text, ui::AutoWidth width, const char* name) {
-    ui::LinkLabelSpec spec;
-    spec.rect = L.Rect(id);
+    ui::LinkLabelParams params;
+    params.rect = L.Rect(id);
     if (width == ui::AutoWidth::KeepCentre) {
       // Each web link takes the width of its text, centred under the others.
-      const int half = (spec.rect.right - spec.rect.left) / 2;
+      const int half = (params.rect.right - params.rect.left) / 2;
       const int centre = L.Scale(design::kLinkCentreX);
-      spec.rect.left = centre - half;
-      spec.rect.right = centre + half;
+      params.rect.left = centre - half;
+      params.rect.right = centre + half;
     }
-    spec.text = text;
-    spec.font = link_font_.get();
-    spec.textColor = kRed;
-    spec.background = kWhite;
-    spec.autoWidth = width;
-    Check(label.Create(panel, spec), name);
+    params.text = text;
+    params.font = link_font_.get();
+    params.textColor = kRed;
+    params.background = kWhite;
+    params.autoWidth = width;
+    Check(label.Create(panel, params), name);
   };
 
   rich(SaveToHTMLabel, Ctl::SaveToHTMLabel, "Save To:", tahoma_.get(), "SaveToHTMLabel");
@@ -211,7 +211,7 @@ void T_mainForm::CreateControls() {
   qorLabel.onClick = [this] { Guard([this] { qorLabelClick(); }); };
   qorLabel.SetVisible(false);
 
-  ui::FlatEditSpec linkEdit;
+  ui::FlatEditParams linkEdit;
   linkEdit.rect = L.Rect(Ctl::LinkAdvEdit);
   linkEdit.font = tahoma_.get();
   linkEdit.textColor = windowText;
@@ -222,7 +222,7 @@ void T_mainForm::CreateControls() {
   linkEdit.selectAllOnFocus = true;
   Check(LinkAdvEdit.Create(panel, linkEdit), "LinkAdvEdit");
 
-  ui::FlatEditSpec memo;
+  ui::FlatEditParams memo;
   memo.rect = L.Rect(Ctl::ExampleMemo);
   memo.text = SampleLink();
   memo.font = tahoma_small_.get();
@@ -233,7 +233,7 @@ void T_mainForm::CreateControls() {
   memo.tabStop = false;
   Check(ExampleMemo.Create(panel, memo), "ExampleMemo");
 
-  ui::FolderEditSpec folder;
+  ui::FolderEditParams folder;
   folder.rect = L.Rect(Ctl::SaveAdvDirectoryEdit);
   folder.font = window_font_.get();
   folder.dotsPicture = dots_.get();
@@ -241,7 +241,7 @@ void T_mainForm::CreateControls() {
   folder.background = kWhite;
   Check(SaveAdvDirectoryEdit.Create(panel, folder), "SaveAdvDirectoryEdit");
 
-  ui::FlatComboBoxSpec combo;
+  ui::FlatComboBoxParams combo;
   combo.rect = L.Rect(Ctl::AviALComboBox);
   combo.items = {"AVI", "MPEG", "FLV"};
   combo.selected = 0;
@@ -249,7 +249,7 @@ void T_mainForm::CreateControls() {
   combo.itemHeight = L.Scale(13);
   Check(AviALComboBox.Create(panel, combo), "AviALComboBox");
 
-  ui::FlatCheckBoxSpec check;
+  ui::FlatCheckBoxParams check;
   check.rect = L.Rect(Ctl::ProxyALCheckBox);
   check.text = "Use HTTP proxy";
   check.font = window_bold_font_.get();
@@ -260,24 +260,24 @@ void T_mainForm::CreateControls() {
   ProxyALCheckBox.onClick = [this] { Guard([this] { ProxyALCheckBoxClick(); }); };
 
   auto staticText = [&](ui::StaticText& text, Ctl id, const char* caption, const char* name) {
-    ui::StaticTextSpec spec;
-    spec.rect = L.Rect(id);
+    ui::StaticTextParams params;
+    params.rect = L.Rect(id);
     // Static texts size themselves to their caption, keeping their left edge.
-    spec.rect.right = spec.rect.left + TextWidth(window_font_.get(), caption);
-    spec.text = caption;
-    spec.font = window_font_.get();
-    spec.textColor = windowText;
-    spec.background = kCream;
-    Check(text.Create(panel, spec), name);
+    params.rect.right = params.rect.left + TextWidth(window_font_.get(), caption);
+    params.text = caption;
+    params.font = window_font_.get();
+    params.textColor = windowText;
+    params.background = kCream;
+    Check(text.Create(panel, params), name);
   };
   auto proxyEdit = [&](ui::FlatEdit& edit, Ctl id, const char* name) {
-    ui::FlatEditSpec spec;
-    spec.rect = L.Rect(id);
-    spec.font = window_font_.get();
-    spec.textColor = windowText;
-    spec.background = windowBackground;
-    spec.borderColor = RGB(0, 0, 0);
-    Check(edit.Create(panel, spec), name);
+    ui::FlatEditParams params;
+    params.rect = L.Rect(id);
+    params.font = window_font_.get();
+    params.textColor = windowText;
+    params.background = windowBackground;
+    params.borderColor = RGB(0, 0, 0);
+    Check(edit.Create(panel, params), name);
     edit.SetEnabled(false);
   };
   staticText(ServerALStaticText, Ctl::ServerALStaticText, "Server", "ServerALStaticText");

@@ -40,11 +40,11 @@ class FlatButtonTest : public ::testing::Test {
  protected:
   void SetUp() override {
     font = ui::MakeFont({"Tahoma", 11, true, false}, 96);
-    ui::FlatButtonSpec spec;
-    spec.rect = {409, 169, 521, 188};
-    spec.text = "Start";
-    spec.font = font.get();
-    ASSERT_TRUE(button.Create(host.hwnd(), spec));
+    ui::FlatButtonParams params;
+    params.rect = {409, 169, 521, 188};
+    params.text = "Start";
+    params.font = font.get();
+    ASSERT_TRUE(button.Create(host.hwnd(), params));
     button.onClick = [this] { ++clicks; };
     MoveMouseTo(host.hwnd(), 5, 5);
     Pump();
@@ -123,7 +123,7 @@ TEST_F(FlatButtonTest, AnErrorInTheHandlerGoesToTheReportNotThroughTheWindowProc
 class StopButtonTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ui::StatusBarSpec bar;
+    ui::StatusBarParams bar;
     bar.panels = {{ui::PanelStyle::RichText, 100, ui::PanelAlign::Left, "Version"},
                   {ui::PanelStyle::Progress, 300, ui::PanelAlign::Centre, ""},
                   {ui::PanelStyle::Owner, 40, ui::PanelAlign::Right, "  "},
@@ -131,12 +131,12 @@ class StopButtonTest : public ::testing::Test {
     ASSERT_TRUE(status.Create(host.hwnd(), bar));
     cross = ui::LoadBitmapResource(GetModuleHandleA(nullptr), IDB_STOP);
     greyCross = ui::LoadBitmapResource(GetModuleHandleA(nullptr), IDB_STOP_GREY);
-    ui::PictureButtonSpec spec;
-    spec.rect = {410, 2, 430, 19};
-    spec.picture = cross.get();
-    spec.disabledPicture = greyCross.get();
-    spec.tooltip = "Stop";
-    ASSERT_TRUE(stop.Create(status.hwnd(), spec));
+    ui::PictureButtonParams params;
+    params.rect = {410, 2, 430, 19};
+    params.picture = cross.get();
+    params.disabledPicture = greyCross.get();
+    params.tooltip = "Stop";
+    ASSERT_TRUE(stop.Create(status.hwnd(), params));
     stop.onClick = [this] { ++clicks; };
     MoveMouseTo(host.hwnd(), 5, 5);
     Pump();
@@ -206,11 +206,11 @@ class LinkLabelTest : public ::testing::Test {
 
 TEST_F(LinkLabelTest, ActsOnBmClickAndMouseWithAHandCursor) {
   ui::LinkLabel label;
-  ui::LinkLabelSpec spec;
-  spec.rect = {473, 92, 514, 105};
-  spec.text = "Open ...";
-  spec.font = font.get();
-  ASSERT_TRUE(label.Create(host.hwnd(), spec));
+  ui::LinkLabelParams params;
+  params.rect = {473, 92, 514, 105};
+  params.text = "Open ...";
+  params.font = font.get();
+  ASSERT_TRUE(label.Create(host.hwnd(), params));
   int clicks = 0;
   label.onClick = [&] { ++clicks; };
   SendMessageA(label.hwnd(), BM_CLICK, 0, 0);
@@ -235,12 +235,12 @@ TEST_F(LinkLabelTest, WidthFromTheTextKeepsTheAskedEdgeOrCentre) {
   } cases[] = {{ui::AutoWidth::KeepLeft, 302}, {ui::AutoWidth::KeepCentre, 380 - width / 2}};
   for (const Case& c : cases) {
     ui::LinkLabel label;
-    ui::LinkLabelSpec spec;
-    spec.rect = {302, 18, 458, 31};  // centre 380
-    spec.text = text;
-    spec.font = font.get();
-    spec.autoWidth = c.mode;
-    ASSERT_TRUE(label.Create(host.hwnd(), spec));
+    ui::LinkLabelParams params;
+    params.rect = {302, 18, 458, 31};  // centre 380
+    params.text = text;
+    params.font = font.get();
+    params.autoWidth = c.mode;
+    ASSERT_TRUE(label.Create(host.hwnd(), params));
     RECT r;
     GetWindowRect(label.hwnd(), &r);
     MapWindowPoints(nullptr, host.hwnd(), reinterpret_cast<POINT*>(&r), 2);

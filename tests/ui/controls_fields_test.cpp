@@ -40,12 +40,12 @@ class FieldsTest : public ::testing::Test {
 
 TEST_F(FieldsTest, LinkFieldTakes255CharactersIgnoresEnterAndSelectsAllOnFocus) {
   ui::FlatEdit edit;
-  ui::FlatEditSpec spec;
-  spec.rect = {56, 169, 400, 188};
-  spec.font = font.get();
-  spec.maxLength = 255;
-  spec.selectAllOnFocus = true;
-  ASSERT_TRUE(edit.Create(host.hwnd(), spec));
+  ui::FlatEditParams params;
+  params.rect = {56, 169, 400, 188};
+  params.font = font.get();
+  params.maxLength = 255;
+  params.selectAllOnFocus = true;
+  ASSERT_TRUE(edit.Create(host.hwnd(), params));
   Type(edit.hwnd(), std::string(300, 'a'));
   EXPECT_EQ(GetText(edit.hwnd()), std::string(255, 'a'));
 
@@ -63,10 +63,10 @@ TEST_F(FieldsTest, LinkFieldTakes255CharactersIgnoresEnterAndSelectsAllOnFocus) 
 
 TEST_F(FieldsTest, EditWithoutLimitTakesLongText) {
   ui::FlatEdit edit;
-  ui::FlatEditSpec spec;
-  spec.rect = {264, 240, 305, 259};
-  spec.font = font.get();
-  ASSERT_TRUE(edit.Create(host.hwnd(), spec));
+  ui::FlatEditParams params;
+  params.rect = {264, 240, 305, 259};
+  params.font = font.get();
+  ASSERT_TRUE(edit.Create(host.hwnd(), params));
   Type(edit.hwnd(), std::string(600, '9'));
   EXPECT_EQ(edit.Text().size(), 600u);
 }
@@ -74,12 +74,12 @@ TEST_F(FieldsTest, EditWithoutLimitTakesLongText) {
 TEST_F(FieldsTest, EditHasItsBorderColourWindowBackgroundAndWhiteWhileDisabled) {
   // A background that is not white, so the disabled colour shows.
   ui::FlatEdit edit;
-  ui::FlatEditSpec spec;
-  spec.rect = {60, 240, 226, 259};
-  spec.font = font.get();
-  spec.background = RGB(240, 240, 200);
-  spec.borderColor = RGB(0, 0, 0);
-  ASSERT_TRUE(edit.Create(host.hwnd(), spec));
+  ui::FlatEditParams params;
+  params.rect = {60, 240, 226, 259};
+  params.font = font.get();
+  params.background = RGB(240, 240, 200);
+  params.borderColor = RGB(0, 0, 0);
+  ASSERT_TRUE(edit.Create(host.hwnd(), params));
   EXPECT_EQ(ScreenPixel(edit.hwnd(), 0, 0), kBlack);
   EXPECT_EQ(ScreenPixel(edit.hwnd(), 165, 18), kBlack);
   EXPECT_EQ(ScreenPixel(edit.hwnd(), 150, 9), RGB(240, 240, 200));
@@ -96,12 +96,12 @@ class FolderEditTest : public FieldsTest {
   void SetUp() override {
     FieldsTest::SetUp();
     dots = ui::LoadBitmapResource(GetModuleHandleA(nullptr), IDB_DOTS);
-    ui::FolderEditSpec spec;
-    spec.rect = {56, 91, 457, 109};
-    spec.font = font.get();
-    spec.dotsPicture = dots.get();
-    spec.text = "C:\\users\\me\\Documents";
-    ASSERT_TRUE(field.Create(host.hwnd(), spec));
+    ui::FolderEditParams params;
+    params.rect = {56, 91, 457, 109};
+    params.font = font.get();
+    params.dotsPicture = dots.get();
+    params.text = "C:\\users\\me\\Documents";
+    ASSERT_TRUE(field.Create(host.hwnd(), params));
     field.browser = [this](HWND, const std::string& title, const std::string& start, const RECT&) {
       calls.push_back(title + "|" + start);
       return answer;
@@ -231,11 +231,11 @@ TEST(FolderBrowser, OpensTitledSelectDirectoryBelowTheFieldAtTheStartFolder) {
 
 TEST_F(FieldsTest, FormatListOffersItsItemsOnlyAtTheDesignedHeights) {
   ui::FlatComboBox list;
-  ui::FlatComboBoxSpec spec;
-  spec.rect = {57, 116, 202, 137};
-  spec.items = {"AVI", "MPEG", "FLV"};
-  spec.font = font.get();
-  ASSERT_TRUE(list.Create(host.hwnd(), spec));
+  ui::FlatComboBoxParams params;
+  params.rect = {57, 116, 202, 137};
+  params.items = {"AVI", "MPEG", "FLV"};
+  params.font = font.get();
+  ASSERT_TRUE(list.Create(host.hwnd(), params));
   EXPECT_EQ(SendMessageA(list.hwnd(), CB_GETCURSEL, 0, 0), 0);
   EXPECT_EQ(list.Count(), 3);
   EXPECT_EQ(list.ItemText(1), "MPEG");
@@ -266,12 +266,12 @@ class CheckBoxTest : public FieldsTest {
     bold = ui::MakeFont({"MS Sans Serif", 11, true, false}, 96);
   }
   void Make(ui::FlatCheckBox& box, const std::string& text) {
-    ui::FlatCheckBoxSpec spec;
-    spec.rect = {15, 209, 127, 226};
-    spec.text = text;
-    spec.font = bold.get();
-    spec.background = RGB(255, 251, 240);
-    ASSERT_TRUE(box.Create(host.hwnd(), spec));
+    ui::FlatCheckBoxParams params;
+    params.rect = {15, 209, 127, 226};
+    params.text = text;
+    params.font = bold.get();
+    params.background = RGB(255, 251, 240);
+    ASSERT_TRUE(box.Create(host.hwnd(), params));
   }
   ui::Font bold;
 };

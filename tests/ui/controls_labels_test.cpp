@@ -39,13 +39,13 @@ class LabelsTest : public ::testing::Test {
 
 TEST_F(LabelsTest, RichLabelShowsPlainTextOnWhiteFromTheTopAndBoldIsWider) {
   ui::RichLabel plain, bold;
-  ui::RichLabelSpec spec;
-  spec.rect = {174, 211, 537, 228};
-  spec.font = font.get();
-  spec.richText = "Note: if";
-  ASSERT_TRUE(plain.Create(host.hwnd(), spec));
-  spec.richText = "<b>Note:</b> if";
-  ASSERT_TRUE(bold.Create(host.hwnd(), spec));
+  ui::RichLabelParams params;
+  params.rect = {174, 211, 537, 228};
+  params.font = font.get();
+  params.richText = "Note: if";
+  ASSERT_TRUE(plain.Create(host.hwnd(), params));
+  params.richText = "<b>Note:</b> if";
+  ASSERT_TRUE(bold.Create(host.hwnd(), params));
 
   char text[64] = {};
   GetWindowTextA(bold.hwnd(), text, sizeof(text));
@@ -67,12 +67,12 @@ TEST_F(LabelsTest, RichLabelShowsPlainTextOnWhiteFromTheTopAndBoldIsWider) {
 
 TEST_F(LabelsTest, StaticTextDrawsOnItsBackgroundAndTakesNoFocus) {
   ui::StaticText text;
-  ui::StaticTextSpec spec;
-  spec.rect = {15, 240, 48, 255};
-  spec.text = "Server";
-  spec.font = font.get();
-  spec.background = RGB(255, 251, 240);
-  ASSERT_TRUE(text.Create(host.hwnd(), spec));
+  ui::StaticTextParams params;
+  params.rect = {15, 240, 48, 255};
+  params.text = "Server";
+  params.font = font.get();
+  params.background = RGB(255, 251, 240);
+  ASSERT_TRUE(text.Create(host.hwnd(), params));
   EXPECT_EQ(GetWindowLongPtrA(text.hwnd(), GWL_STYLE) & WS_TABSTOP, 0);
   const Printed p(text.hwnd());
   EXPECT_EQ(p.at(p.width() - 1, p.height() - 1), RGB(255, 251, 240));
@@ -95,7 +95,7 @@ std::string FaceOf(HFONT font) {
 
 TEST(Fonts, ScaleFromTheDesignedPixelHeightWithTheirStyle) {
   struct Case {
-    ui::FontSpec spec;
+    ui::FontParams params;
     UINT dpi;
     LONG height;
   } cases[] = {
@@ -105,13 +105,13 @@ TEST(Fonts, ScaleFromTheDesignedPixelHeightWithTheirStyle) {
       {{"MS Sans Serif", 11, true, false}, 120, -14},
   };
   for (const Case& c : cases) {
-    const ui::Font font = ui::MakeFont(c.spec, c.dpi);
-    ASSERT_TRUE(font) << c.spec.face;
+    const ui::Font font = ui::MakeFont(c.params, c.dpi);
+    ASSERT_TRUE(font) << c.params.face;
     LOGFONTA lf{};
     ASSERT_TRUE(GetObjectA(font.get(), sizeof(lf), &lf));
-    EXPECT_EQ(lf.lfHeight, c.height) << c.spec.face << " at " << c.dpi;
-    EXPECT_EQ(lf.lfWeight, c.spec.bold ? FW_BOLD : FW_NORMAL);
-    EXPECT_EQ(lf.lfUnderline != 0, c.spec.underline);
+    EXPECT_EQ(lf.lfHeight, c.height) << c.params.face << " at " << c.dpi;
+    EXPECT_EQ(lf.lfWeight, c.params.bold ? FW_BOLD : FW_NORMAL);
+    EXPECT_EQ(lf.lfUnderline != 0, c.params.underline);
   }
 }
 

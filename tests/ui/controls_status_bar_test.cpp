@@ -21,13 +21,13 @@ const COLORREF kRed = RGB(255, 0, 0);
 class StatusBarTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ui::StatusBarSpec spec;
-    spec.height = 19;
-    spec.panels = {{ui::PanelStyle::RichText, 100, ui::PanelAlign::Left, "Version"},
+    ui::StatusBarParams params;
+    params.height = 19;
+    params.panels = {{ui::PanelStyle::RichText, 100, ui::PanelAlign::Left, "Version"},
                    {ui::PanelStyle::Progress, 300, ui::PanelAlign::Centre, "Progress"},
                    {ui::PanelStyle::Owner, 40, ui::PanelAlign::Right, "  "},
                    {ui::PanelStyle::Text, 10, ui::PanelAlign::Left, ""}};
-    ASSERT_TRUE(bar.Create(host.hwnd(), spec));
+    ASSERT_TRUE(bar.Create(host.hwnd(), params));
   }
 
   std::string ReadText(int index) {
@@ -165,11 +165,11 @@ TEST_F(StatusBarTest, HostsAChildInItsOwnerPanelAndDrawsNothingThere) {
   // The stop button's designed place: 10 to 30 pixels into the panel that starts at 400.
   const RECT panel = bar.PanelRect(2);
   ui::PictureButton stop;
-  ui::PictureButtonSpec spec;
-  spec.rect = {410, 2, 430, 19};
-  ASSERT_TRUE(stop.Create(bar.hwnd(), spec));
-  EXPECT_LE(panel.left, spec.rect.left);
-  EXPECT_GE(panel.right, spec.rect.right);
+  ui::PictureButtonParams params;
+  params.rect = {410, 2, 430, 19};
+  ASSERT_TRUE(stop.Create(bar.hwnd(), params));
+  EXPECT_LE(panel.left, params.rect.left);
+  EXPECT_GE(panel.right, params.rect.right);
   EXPECT_EQ(GetParent(stop.hwnd()), bar.hwnd());
   const Printed printed(bar.hwnd());
   EXPECT_EQ(printed.at(panel.left + 5, 9), GetSysColor(COLOR_BTNFACE));

@@ -4,9 +4,9 @@
 
 namespace ui {
 
-bool FlatButton::Create(HWND parent, const FlatButtonSpec& spec) {
-  spec_ = spec;
-  return CreateCustom("QbFlatButton", 0, WS_VISIBLE, parent, spec.rect, spec.text.c_str(),
+bool FlatButton::Create(HWND parent, const FlatButtonParams& params) {
+  params_ = params;
+  return CreateCustom("QbFlatButton", 0, WS_VISIBLE, parent, params.rect, params.text.c_str(),
                       LoadCursorA(nullptr, MAKEINTRESOURCEA(32649)));  // IDC_HAND
 }
 
@@ -20,7 +20,7 @@ void FlatButton::Click() {
 }
 
 LRESULT FlatButton::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-  if (const auto r = HandleTextMessage(msg, wp, lp, spec_.font)) return *r;
+  if (const auto r = HandleTextMessage(msg, wp, lp, params_.font)) return *r;
   switch (msg) {
     case WM_MOUSEMOVE:
       if (!hot_) {
@@ -61,16 +61,16 @@ LRESULT FlatButton::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
 void FlatButton::Paint(HDC dc, const RECT& client) {
   const bool enabled = IsWindowEnabled(hwnd()) != FALSE;
   if (enabled && (hot_ || press_.Pressed()))
-    VerticalGradient(dc, client, spec_.face, spec_.hotShade);
+    VerticalGradient(dc, client, params_.face, params_.hotShade);
   else
-    FillColor(dc, client, spec_.face);
-  FrameColor(dc, client, spec_.border);
+    FillColor(dc, client, params_.face);
+  FrameColor(dc, client, params_.border);
 
   char text[256] = {};
   GetWindowTextA(hwnd(), text, sizeof(text));
-  SelectedObject font(dc, spec_.font);
+  SelectedObject font(dc, params_.font);
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, enabled ? spec_.textColor : GetSysColor(COLOR_GRAYTEXT));
+  SetTextColor(dc, enabled ? params_.textColor : GetSysColor(COLOR_GRAYTEXT));
   RECT r = client;
   if (press_.Pressed()) OffsetRect(&r, 1, 1);
   DrawTextA(dc, text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);

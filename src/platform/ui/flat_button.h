@@ -12,7 +12,7 @@
 
 namespace ui {
 
-struct FlatButtonSpec {
+struct FlatButtonParams {
   RECT rect{};  // in the parent's client pixels, already scaled
   std::string text;
   HFONT font = nullptr;  // not owned; must outlive the button
@@ -24,7 +24,7 @@ struct FlatButtonSpec {
 
 class FlatButton : public CustomWindow {
  public:
-  bool Create(HWND parent, const FlatButtonSpec& spec);
+  bool Create(HWND parent, const FlatButtonParams& params);
   void SetText(const std::string& text);
 
   std::function<void()> onClick;
@@ -38,7 +38,7 @@ class FlatButton : public CustomWindow {
 
  private:
   void Click();
-  FlatButtonSpec spec_;
+  FlatButtonParams params_;
   bool hot_ = false;
   PressTracker press_;
 };

@@ -15,17 +15,17 @@ int Gap(int box) { return MulDiv(box, 4, 13); }
 
 }  // namespace
 
-bool FlatCheckBox::Create(HWND parent, const FlatCheckBoxSpec& spec) {
-  spec_ = spec;
-  checked_ = spec.checked;
-  RECT rect = spec.rect;
-  if (spec.autoWidth) {
+bool FlatCheckBox::Create(HWND parent, const FlatCheckBoxParams& params) {
+  params_ = params;
+  checked_ = params.checked;
+  RECT rect = params.rect;
+  if (params.autoWidth) {
     const int box = BoxSize(rect);
-    rect.right = rect.left + box + Gap(box) + MeasureText(spec.font, spec.text).cx + 2;
+    rect.right = rect.left + box + Gap(box) + MeasureText(params.font, params.text).cx + 2;
   }
-  spec_.rect = rect;
-  return CreateCustom("QbFlatCheckBox", 0, WS_VISIBLE | (spec.tabStop ? WS_TABSTOP : 0), parent, rect,
-                      spec.text.c_str());
+  params_.rect = rect;
+  return CreateCustom("QbFlatCheckBox", 0, WS_VISIBLE | (params.tabStop ? WS_TABSTOP : 0), parent, rect,
+                      params.text.c_str());
 }
 
 void FlatCheckBox::SetChecked(bool checked) {
@@ -41,7 +41,7 @@ void FlatCheckBox::Toggle() {
 }
 
 LRESULT FlatCheckBox::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-  if (const auto r = HandleTextMessage(msg, wp, lp, spec_.font)) return *r;
+  if (const auto r = HandleTextMessage(msg, wp, lp, params_.font)) return *r;
   switch (msg) {
     case BM_GETCHECK:
       return checked_ ? BST_CHECKED : BST_UNCHECKED;
@@ -73,7 +73,7 @@ LRESULT FlatCheckBox::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void FlatCheckBox::Paint(HDC dc, const RECT& client) {
-  FillColor(dc, client, spec_.background);
+  FillColor(dc, client, params_.background);
   const bool enabled = IsWindowEnabled(hwnd()) != FALSE;
   const int box = BoxSize(client);
   const int top = client.top + (client.bottom - client.top - box) / 2;
@@ -93,9 +93,9 @@ void FlatCheckBox::Paint(HDC dc, const RECT& client) {
 
   char text[256] = {};
   GetWindowTextA(hwnd(), text, sizeof(text));
-  SelectedObject font(dc, spec_.font);
+  SelectedObject font(dc, params_.font);
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, enabled ? spec_.textColor : GetSysColor(COLOR_GRAYTEXT));
+  SetTextColor(dc, enabled ? params_.textColor : GetSysColor(COLOR_GRAYTEXT));
   RECT caption{client.left + box + Gap(box), client.top, client.right, client.bottom};
   DrawTextA(dc, text, -1, &caption, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   if (GetFocus() == hwnd()) {

@@ -12,7 +12,7 @@
 
 namespace ui {
 
-struct FlatCheckBoxSpec {
+struct FlatCheckBoxParams {
   RECT rect{};  // in the parent's client pixels, already scaled; the width is replaced when autoWidth
   std::string text;
   HFONT font = nullptr;  // not owned
@@ -25,7 +25,7 @@ struct FlatCheckBoxSpec {
 
 class FlatCheckBox : public CustomWindow {
  public:
-  bool Create(HWND parent, const FlatCheckBoxSpec& spec);
+  bool Create(HWND parent, const FlatCheckBoxParams& params);
   bool Checked() const { return checked_; }
   void SetChecked(bool checked);  // does not run onClick
 
@@ -37,7 +37,7 @@ class FlatCheckBox : public CustomWindow {
 
  private:
   void Toggle();
-  FlatCheckBoxSpec spec_;
+  FlatCheckBoxParams params_;
   bool checked_ = false;
   PressTracker press_;
 };

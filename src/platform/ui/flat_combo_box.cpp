@@ -24,20 +24,20 @@ void FitHeight(HWND combo, int height) {
 
 }  // namespace
 
-bool FlatComboBox::Create(HWND parent, const FlatComboBoxSpec& spec) {
-  spec_ = spec;
-  RECT rect = spec.rect;
+bool FlatComboBox::Create(HWND parent, const FlatComboBoxParams& params) {
+  params_ = params;
+  RECT rect = params.rect;
   // The window's height includes the dropped list.
-  rect.bottom = rect.top + (spec.rect.bottom - spec.rect.top) +
-                spec.itemHeight * static_cast<int>(std::max<size_t>(spec.items.size(), 1)) + 2;
+  rect.bottom = rect.top + (params.rect.bottom - params.rect.top) +
+                params.itemHeight * static_cast<int>(std::max<size_t>(params.items.size(), 1)) + 2;
   DWORD style = WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS;
-  if (spec.tabStop) style |= WS_TABSTOP;
+  if (params.tabStop) style |= WS_TABSTOP;
   if (!CreateSubclassed("COMBOBOX", 0, style, parent, rect, "")) return false;
-  SendMessageA(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(spec.font), FALSE);
-  for (const auto& item : spec.items) SendMessageA(hwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
-  SendMessageA(hwnd(), CB_SETITEMHEIGHT, 0, spec.itemHeight);
-  FitHeight(hwnd(), spec.rect.bottom - spec.rect.top);
-  SendMessageA(hwnd(), CB_SETCURSEL, static_cast<WPARAM>(spec.selected), 0);
+  SendMessageA(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(params.font), FALSE);
+  for (const auto& item : params.items) SendMessageA(hwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+  SendMessageA(hwnd(), CB_SETITEMHEIGHT, 0, params.itemHeight);
+  FitHeight(hwnd(), params.rect.bottom - params.rect.top);
+  SendMessageA(hwnd(), CB_SETCURSEL, static_cast<WPARAM>(params.selected), 0);
   return true;
 }
 
@@ -92,7 +92,7 @@ bool FlatComboBox::HandleParentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* 
   switch (msg) {
     case WM_MEASUREITEM: {
       auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
-      measure->itemHeight = static_cast<UINT>(spec_.itemHeight);
+      measure->itemHeight = static_cast<UINT>(params_.itemHeight);
       *result = TRUE;
       return true;
     }
@@ -106,7 +106,7 @@ bool FlatComboBox::HandleParentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* 
       FillColor(item->hDC, item->rcItem, GetSysColor(highlight ? COLOR_HIGHLIGHT : COLOR_WINDOW));
       if (item->itemID != static_cast<UINT>(-1)) {
         const std::string text = ItemText(static_cast<int>(item->itemID));
-        SelectedObject font(item->hDC, spec_.font);
+        SelectedObject font(item->hDC, params_.font);
         SetBkMode(item->hDC, TRANSPARENT);
         SetTextColor(item->hDC, !enabled    ? GetSysColor(COLOR_GRAYTEXT)
                                 : highlight ? GetSysColor(COLOR_HIGHLIGHTTEXT)
@@ -152,7 +152,7 @@ void FlatComboBox::Paint(HDC dc, const RECT& client) {
   HandleParentMessage(WM_DRAWITEM, static_cast<WPARAM>(id()), reinterpret_cast<LPARAM>(&item), &ignored);
 
   // The drop button: button face, a black line on its left, a black arrow.
-  const COLORREF ink = enabled ? spec_.borderColor : GetSysColor(COLOR_GRAYTEXT);
+  const COLORREF ink = enabled ? params_.borderColor : GetSysColor(COLOR_GRAYTEXT);
   const RECT drop{client.right - button - 1, client.top + 1, client.right - 1, client.bottom - 1};
   FillColor(dc, drop, GetSysColor(COLOR_BTNFACE));
   FillColor(dc, {drop.left, drop.top, drop.left + 1, drop.bottom}, ink);

@@ -11,7 +11,7 @@
 
 namespace ui {
 
-struct FlatComboBoxSpec {
+struct FlatComboBoxParams {
   RECT rect{};  // in the parent's client pixels, already scaled (the height of the closed list)
   std::vector<std::string> items;
   int selected = 0;
@@ -23,7 +23,7 @@ struct FlatComboBoxSpec {
 
 class FlatComboBox : public SubclassedControl {
  public:
-  bool Create(HWND parent, const FlatComboBoxSpec& spec);
+  bool Create(HWND parent, const FlatComboBoxParams& params);
   int CurSel() const;
   void SetCurSel(int index);
   std::string ItemText(int index) const;
@@ -37,7 +37,7 @@ class FlatComboBox : public SubclassedControl {
 
  private:
   void Paint(HDC dc, const RECT& client);
-  FlatComboBoxSpec spec_;
+  FlatComboBoxParams params_;
   bool hot_ = false;
 };
 

@@ -64,18 +64,18 @@ std::optional<LRESULT> HandleFlatBorder(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
   }
 }
 
-bool FlatEdit::Create(HWND parent, const FlatEditSpec& spec) {
-  spec_ = spec;
-  background_.Reset(CreateSolidBrush(spec.background));
-  disabledBackground_.Reset(CreateSolidBrush(spec.disabledBackground));
+bool FlatEdit::Create(HWND parent, const FlatEditParams& params) {
+  params_ = params;
+  background_.Reset(CreateSolidBrush(params.background));
+  disabledBackground_.Reset(CreateSolidBrush(params.disabledBackground));
   DWORD style = WS_VISIBLE | ES_AUTOHSCROLL | ES_LEFT;
-  if (spec.readOnly) style |= ES_READONLY;
-  if (spec.tabStop) style |= WS_TABSTOP;
-  if (!CreateSubclassed("EDIT", 0, style, parent, spec.rect, spec.text.c_str())) return false;
-  if (spec.border) ApplyFlatBorder(hwnd());
-  SendMessageA(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(spec.font), FALSE);
+  if (params.readOnly) style |= ES_READONLY;
+  if (params.tabStop) style |= WS_TABSTOP;
+  if (!CreateSubclassed("EDIT", 0, style, parent, params.rect, params.text.c_str())) return false;
+  if (params.border) ApplyFlatBorder(hwnd());
+  SendMessageA(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(params.font), FALSE);
   // 0 lifts the limit to the largest the control allows.
-  SendMessageA(hwnd(), EM_SETLIMITTEXT, static_cast<WPARAM>(spec.maxLength), 0);
+  SendMessageA(hwnd(), EM_SETLIMITTEXT, static_cast<WPARAM>(params.maxLength), 0);
   return true;
 }
 
@@ -84,7 +84,7 @@ std::string FlatEdit::Text() const { return WindowText(hwnd()); }
 void FlatEdit::SetText(const std::string& text) { SetWindowTextA(hwnd(), text.c_str()); }
 
 LRESULT FlatEdit::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-  if (const auto r = HandleFlatBorder(hwnd(), msg, wp, lp, spec_.border, spec_.borderColor)) return *r;
+  if (const auto r = HandleFlatBorder(hwnd(), msg, wp, lp, params_.border, params_.borderColor)) return *r;
   switch (msg) {
     case WM_CHAR:
       if (wp == '\r' || wp == '\n') return 0;  // Enter does nothing here
@@ -92,7 +92,7 @@ LRESULT FlatEdit::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETFOCUS: {
       const LRESULT r = CallDefault(msg, wp, lp);
       // A click places the caret itself; only focus from the keyboard selects everything.
-      if (spec_.selectAllOnFocus && GetKeyState(VK_LBUTTON) >= 0) SendMessageA(hwnd(), EM_SETSEL, 0, -1);
+      if (params_.selectAllOnFocus && GetKeyState(VK_LBUTTON) >= 0) SendMessageA(hwnd(), EM_SETSEL, 0, -1);
       return r;
     }
     case WM_ENABLE: {
@@ -109,8 +109,8 @@ bool FlatEdit::HandleParentMessage(UINT msg, WPARAM wp, LPARAM, LRESULT* result)
   if (msg != WM_CTLCOLOREDIT && msg != WM_CTLCOLORSTATIC) return false;
   HDC dc = reinterpret_cast<HDC>(wp);
   const bool enabled = IsWindowEnabled(hwnd()) != FALSE;
-  SetTextColor(dc, enabled ? spec_.textColor : GetSysColor(COLOR_GRAYTEXT));
-  SetBkColor(dc, enabled ? spec_.background : spec_.disabledBackground);
+  SetTextColor(dc, enabled ? params_.textColor : GetSysColor(COLOR_GRAYTEXT));
+  SetBkColor(dc, enabled ? params_.background : params_.disabledBackground);
   *result = reinterpret_cast<LRESULT>(enabled ? background_.get() : disabledBackground_.get());
   return true;
 }

@@ -12,7 +12,7 @@
 
 namespace ui {
 
-struct FlatEditSpec {
+struct FlatEditParams {
   RECT rect{};  // in the parent's client pixels, already scaled
   std::string text;
   HFONT font = nullptr;  // not owned
@@ -29,7 +29,7 @@ struct FlatEditSpec {
 
 class FlatEdit : public SubclassedControl {
  public:
-  bool Create(HWND parent, const FlatEditSpec& spec);
+  bool Create(HWND parent, const FlatEditParams& params);
   std::string Text() const;
   void SetText(const std::string& text);
 
@@ -38,7 +38,7 @@ class FlatEdit : public SubclassedControl {
   bool HandleParentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override;
 
  private:
-  FlatEditSpec spec_;
+  FlatEditParams params_;
   Brush background_;
   Brush disabledBackground_;
 };

@@ -79,21 +79,21 @@ std::optional<std::string> BrowseForFolder(HWND owner, const std::string& title,
   return std::string(path);
 }
 
-bool FolderEdit::Create(HWND parent, const FolderEditSpec& spec) {
-  spec_ = spec;
-  background_.Reset(CreateSolidBrush(spec.background));
+bool FolderEdit::Create(HWND parent, const FolderEditParams& params) {
+  params_ = params;
+  background_.Reset(CreateSolidBrush(params.background));
   DWORD style = WS_VISIBLE | WS_CLIPCHILDREN | ES_AUTOHSCROLL | ES_READONLY;
-  if (spec.tabStop) style |= WS_TABSTOP;
-  if (!CreateSubclassed("EDIT", 0, style, parent, spec.rect, spec.text.c_str())) return false;
+  if (params.tabStop) style |= WS_TABSTOP;
+  if (!CreateSubclassed("EDIT", 0, style, parent, params.rect, params.text.c_str())) return false;
   ApplyFlatBorder(hwnd());
-  SendMessageA(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(spec.font), FALSE);
-  SendMessageA(hwnd(), EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, spec.buttonWidth));
+  SendMessageA(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(params.font), FALSE);
+  SendMessageA(hwnd(), EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, params.buttonWidth));
 
   RECT client;
   GetClientRect(hwnd(), &client);
-  PictureButtonSpec button;
-  button.rect = {client.right - spec.buttonWidth, client.top, client.right, client.bottom};
-  button.picture = spec.dotsPicture;
+  PictureButtonParams button;
+  button.rect = {client.right - params.buttonWidth, client.top, client.right, client.bottom};
+  button.picture = params.dotsPicture;
   button.text = "...";
   if (!button_.Create(hwnd(), button)) return false;
   button_.onClick = [this] { Browse(); };
@@ -109,7 +109,7 @@ void FolderEdit::Browse() {
   const std::string start = Text();
   RECT field;
   GetWindowRect(hwnd(), &field);
-  const auto chosen = browser(GetAncestor(hwnd(), GA_ROOT), spec_.browseTitle, start, field);
+  const auto chosen = browser(GetAncestor(hwnd(), GA_ROOT), params_.browseTitle, start, field);
   if (chosen && *chosen != start) {
     SetText(*chosen);
     Guarded(onChange);
@@ -117,7 +117,7 @@ void FolderEdit::Browse() {
 }
 
 LRESULT FolderEdit::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-  if (const auto r = HandleFlatBorder(hwnd(), msg, wp, lp, true, spec_.borderColor)) return *r;
+  if (const auto r = HandleFlatBorder(hwnd(), msg, wp, lp, true, params_.borderColor)) return *r;
   switch (msg) {
     case WM_KEYDOWN:
       if (wp == VK_F4) {
@@ -140,7 +140,7 @@ bool FolderEdit::HandleParentMessage(UINT msg, WPARAM wp, LPARAM, LRESULT* resul
   if (msg != WM_CTLCOLOREDIT && msg != WM_CTLCOLORSTATIC) return false;
   HDC dc = reinterpret_cast<HDC>(wp);
   SetTextColor(dc, GetSysColor(IsWindowEnabled(hwnd()) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
-  SetBkColor(dc, spec_.background);
+  SetBkColor(dc, params_.background);
   *result = reinterpret_cast<LRESULT>(background_.get());
   return true;
 }

@@ -15,7 +15,7 @@
 
 namespace ui {
 
-struct FolderEditSpec {
+struct FolderEditParams {
   RECT rect{};  // in the parent's client pixels, already scaled (the button lies inside it)
   std::string text;
   HFONT font = nullptr;         // not owned
@@ -43,7 +43,7 @@ POINT PlaceBelowOrAbove(const RECT& field, SIZE dialog, const RECT& workArea);
 
 class FolderEdit : public SubclassedControl {
  public:
-  bool Create(HWND parent, const FolderEditSpec& spec);
+  bool Create(HWND parent, const FolderEditParams& params);
   std::string Text() const;
   void SetText(const std::string& text);
   HWND button() const { return button_.hwnd(); }
@@ -58,7 +58,7 @@ class FolderEdit : public SubclassedControl {
   bool HandleParentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override;
 
  private:
-  FolderEditSpec spec_;
+  FolderEditParams params_;
   Brush background_;
   PictureButton button_;  // a child of the field, so it moves and hides with it
 };

@@ -35,18 +35,18 @@ bool FontFaceInstalled(const std::string& face) {
   return found;
 }
 
-Font MakeFont(const FontSpec& spec, UINT dpi) {
-  std::string face = spec.face;
-  for (const auto& candidate : Candidates(spec.face)) {
+Font MakeFont(const FontParams& params, UINT dpi) {
+  std::string face = params.face;
+  for (const auto& candidate : Candidates(params.face)) {
     if (FontFaceInstalled(candidate)) {
       face = candidate;
       break;
     }
   }
   LOGFONTA lf{};
-  lf.lfHeight = -MulDiv(spec.pixelHeight, static_cast<int>(dpi), 96);  // character height, not cell
-  lf.lfWeight = spec.bold ? FW_BOLD : FW_NORMAL;
-  lf.lfUnderline = spec.underline ? TRUE : FALSE;
+  lf.lfHeight = -MulDiv(params.pixelHeight, static_cast<int>(dpi), 96);  // character height, not cell
+  lf.lfWeight = params.bold ? FW_BOLD : FW_NORMAL;
+  lf.lfUnderline = params.underline ? TRUE : FALSE;
   lf.lfCharSet = DEFAULT_CHARSET;
   lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
   lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;

@@ -8,7 +8,7 @@
 
 namespace ui {
 
-struct FontSpec {
+struct FontParams {
   std::string face;     // "Tahoma", "MS Sans Serif"
   int pixelHeight = 11; // character height at 96 dpi
   bool bold = false;
@@ -17,7 +17,7 @@ struct FontSpec {
 
 // The font at `dpi`. When the face is not installed a similar one is used (Tahoma → Verdana,
 // MS Sans Serif → Microsoft Sans Serif, then Arial), so text never falls back to a system font.
-Font MakeFont(const FontSpec& spec, UINT dpi);
+Font MakeFont(const FontParams& params, UINT dpi);
 
 // The system's status-bar font (already at the system DPI).
 Font MakeStatusBarFont();

@@ -5,23 +5,23 @@
 
 namespace ui {
 
-bool LinkLabel::Create(HWND parent, const LinkLabelSpec& spec) {
-  spec_ = spec;
-  RECT rect = spec.rect;
-  if (spec.autoWidth != AutoWidth::None) {
-    const LONG width = MeasureText(spec.font, spec.text).cx;
-    if (spec.autoWidth == AutoWidth::KeepCentre) rect.left = (spec.rect.left + spec.rect.right - width) / 2;
+bool LinkLabel::Create(HWND parent, const LinkLabelParams& params) {
+  params_ = params;
+  RECT rect = params.rect;
+  if (params.autoWidth != AutoWidth::None) {
+    const LONG width = MeasureText(params.font, params.text).cx;
+    if (params.autoWidth == AutoWidth::KeepCentre) rect.left = (params.rect.left + params.rect.right - width) / 2;
     rect.right = rect.left + width;
   }
-  spec_.rect = rect;
-  return CreateCustom("QbLinkLabel", 0, WS_VISIBLE, parent, rect, spec.text.c_str(),
+  params_.rect = rect;
+  return CreateCustom("QbLinkLabel", 0, WS_VISIBLE, parent, rect, params.text.c_str(),
                       LoadCursorA(nullptr, MAKEINTRESOURCEA(32649)));  // IDC_HAND
 }
 
 void LinkLabel::SetText(const std::string& text) { SetWindowTextA(hwnd(), text.c_str()); }
 
 LRESULT LinkLabel::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-  if (const auto r = HandleTextMessage(msg, wp, lp, spec_.font)) return *r;
+  if (const auto r = HandleTextMessage(msg, wp, lp, params_.font)) return *r;
   switch (msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
@@ -41,7 +41,7 @@ LRESULT LinkLabel::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void LinkLabel::Paint(HDC dc, const RECT& client) {
-  PaintLabelText(dc, hwnd(), client, spec_.font, spec_.textColor, spec_.background);
+  PaintLabelText(dc, hwnd(), client, params_.font, params_.textColor, params_.background);
 }
 
 }  // namespace ui

@@ -17,7 +17,7 @@ enum class AutoWidth {
   KeepCentre  // width from the text, horizontal centre of the given rectangle kept
 };
 
-struct LinkLabelSpec {
+struct LinkLabelParams {
   RECT rect{};  // in the parent's client pixels, already scaled
   std::string text;
   HFONT font = nullptr;  // not owned (red bold underlined Tahoma for our links)
@@ -28,7 +28,7 @@ struct LinkLabelSpec {
 
 class LinkLabel : public CustomWindow {
  public:
-  bool Create(HWND parent, const LinkLabelSpec& spec);
+  bool Create(HWND parent, const LinkLabelParams& params);
   void SetText(const std::string& text);
 
   std::function<void()> onClick;
@@ -38,7 +38,7 @@ class LinkLabel : public CustomWindow {
   void Paint(HDC dc, const RECT& client) override;
 
  private:
-  LinkLabelSpec spec_;
+  LinkLabelParams params_;
   PressTracker press_;
 };
 

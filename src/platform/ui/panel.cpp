@@ -4,11 +4,11 @@
 
 namespace ui {
 
-bool Panel::Create(HWND parent, const PanelSpec& spec) {
-  spec_ = spec;
-  return CreateCustom("QbPanel", WS_EX_CONTROLPARENT, WS_VISIBLE | WS_CLIPCHILDREN, parent, spec.rect, "");
+bool Panel::Create(HWND parent, const PanelParams& params) {
+  params_ = params;
+  return CreateCustom("QbPanel", WS_EX_CONTROLPARENT, WS_VISIBLE | WS_CLIPCHILDREN, parent, params.rect, "");
 }
 
-void Panel::Paint(HDC dc, const RECT& client) { FillColor(dc, client, spec_.background); }
+void Panel::Paint(HDC dc, const RECT& client) { FillColor(dc, client, params_.background); }
 
 }  // namespace ui

@@ -7,21 +7,21 @@
 
 namespace ui {
 
-struct PanelSpec {
+struct PanelParams {
   RECT rect{};  // in the parent's client pixels, already scaled
   COLORREF background = RGB(255, 255, 255);
 };
 
 class Panel : public CustomWindow {
  public:
-  bool Create(HWND parent, const PanelSpec& spec);
-  COLORREF background() const { return spec_.background; }
+  bool Create(HWND parent, const PanelParams& params);
+  COLORREF background() const { return params_.background; }
 
  protected:
   void Paint(HDC dc, const RECT& client) override;
 
  private:
-  PanelSpec spec_;
+  PanelParams params_;
 };
 
 }  // namespace ui

@@ -6,14 +6,14 @@
 
 namespace ui {
 
-bool PictureBox::Create(HWND parent, const PictureBoxSpec& spec) {
-  spec_ = spec;
-  const SIZE size = BitmapSize(spec.picture);
-  const RECT rect{spec.place.x, spec.place.y, spec.place.x + static_cast<LONG>(std::lround(size.cx * spec.scale)),
-                  spec.place.y + static_cast<LONG>(std::lround(size.cy * spec.scale))};
+bool PictureBox::Create(HWND parent, const PictureBoxParams& params) {
+  params_ = params;
+  const SIZE size = BitmapSize(params.picture);
+  const RECT rect{params.place.x, params.place.y, params.place.x + static_cast<LONG>(std::lround(size.cx * params.scale)),
+                  params.place.y + static_cast<LONG>(std::lround(size.cy * params.scale))};
   return CreateCustom("QbPictureBox", 0, WS_VISIBLE, parent, rect, "");
 }
 
-void PictureBox::Paint(HDC dc, const RECT& client) { DrawBitmapStretched(dc, spec_.picture, client); }
+void PictureBox::Paint(HDC dc, const RECT& client) { DrawBitmapStretched(dc, params_.picture, client); }
 
 }  // namespace ui

@@ -6,7 +6,7 @@
 
 namespace ui {
 
-struct PictureBoxSpec {
+struct PictureBoxParams {
   POINT place{};              // top-left in the parent's client pixels, already scaled
   HBITMAP picture = nullptr;  // not owned; must outlive the control
   // Scale of the picture (1.0 at 96 dpi): the picture is stretched to its size × scale.
@@ -15,13 +15,13 @@ struct PictureBoxSpec {
 
 class PictureBox : public CustomWindow {
  public:
-  bool Create(HWND parent, const PictureBoxSpec& spec);
+  bool Create(HWND parent, const PictureBoxParams& params);
 
  protected:
   void Paint(HDC dc, const RECT& client) override;
 
  private:
-  PictureBoxSpec spec_;
+  PictureBoxParams params_;
 };
 
 }  // namespace ui

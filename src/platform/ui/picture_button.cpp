@@ -10,10 +10,10 @@ PictureButton::~PictureButton() {
   if (tooltip_) DestroyWindow(tooltip_);
 }
 
-bool PictureButton::Create(HWND parent, const PictureButtonSpec& spec) {
-  spec_ = spec;
-  if (!CreateCustom("QbPictureButton", 0, WS_VISIBLE, parent, spec.rect, spec.text.c_str())) return false;
-  if (spec.tooltip.empty()) return true;
+bool PictureButton::Create(HWND parent, const PictureButtonParams& params) {
+  params_ = params;
+  if (!CreateCustom("QbPictureButton", 0, WS_VISIBLE, parent, params.rect, params.text.c_str())) return false;
+  if (params.tooltip.empty()) return true;
 
   tooltip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd(), nullptr,
@@ -26,15 +26,15 @@ bool PictureButton::Create(HWND parent, const PictureButtonSpec& spec) {
   tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
   tool.hwnd = parent;
   tool.uId = reinterpret_cast<UINT_PTR>(hwnd());
-  tool.lpszText = const_cast<char*>(spec_.tooltip.c_str());
+  tool.lpszText = const_cast<char*>(params_.tooltip.c_str());
   SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
   TTTOOLINFOA area{};
   area.cbSize = sizeof(area);
   area.uFlags = TTF_SUBCLASS;
   area.hwnd = parent;
   area.uId = 1;
-  area.rect = spec.rect;
-  area.lpszText = const_cast<char*>(spec_.tooltip.c_str());
+  area.rect = params.rect;
+  area.lpszText = const_cast<char*>(params_.tooltip.c_str());
   SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&area));
   return true;
 }
@@ -83,9 +83,9 @@ LRESULT PictureButton::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void PictureButton::Paint(HDC dc, const RECT& client) {
-  FillColor(dc, client, spec_.face);
+  FillColor(dc, client, params_.face);
   const bool enabled = IsWindowEnabled(hwnd()) != FALSE;
-  HBITMAP picture = !enabled && spec_.disabledPicture ? spec_.disabledPicture : spec_.picture;
+  HBITMAP picture = !enabled && params_.disabledPicture ? params_.disabledPicture : params_.picture;
   const SIZE size = BitmapSize(picture);
   int x = client.left + (client.right - client.left - size.cx) / 2;
   int y = client.top + (client.bottom - client.top - size.cy) / 2;

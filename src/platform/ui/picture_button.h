@@ -12,7 +12,7 @@
 
 namespace ui {
 
-struct PictureButtonSpec {
+struct PictureButtonParams {
   RECT rect{};                          // in the parent's client pixels, already scaled
   HBITMAP picture = nullptr;            // not owned; must outlive the button
   HBITMAP disabledPicture = nullptr;    // shown while disabled; not owned
@@ -25,7 +25,7 @@ class PictureButton : public CustomWindow {
  public:
   PictureButton() = default;
   ~PictureButton() override;
-  bool Create(HWND parent, const PictureButtonSpec& spec);
+  bool Create(HWND parent, const PictureButtonParams& params);
 
   std::function<void()> onClick;
 
@@ -36,7 +36,7 @@ class PictureButton : public CustomWindow {
   void Paint(HDC dc, const RECT& client) override;
 
  private:
-  PictureButtonSpec spec_;
+  PictureButtonParams params_;
   HWND tooltip_ = nullptr;
   PressTracker press_;
 };

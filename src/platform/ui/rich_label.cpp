@@ -71,15 +71,15 @@ void DrawRichRuns(HDC dc, const std::vector<RichRun>& runs, HFONT regular, HFONT
   SetTextAlign(dc, oldAlign);
 }
 
-bool RichLabel::Create(HWND parent, const RichLabelSpec& spec) {
-  spec_ = spec;
-  runs_ = ParseRichText(spec.richText);
-  bold_ = MakeBoldCopy(spec.font);
-  return CreateCustom("QbRichLabel", 0, WS_VISIBLE, parent, spec.rect, PlainText(runs_).c_str());
+bool RichLabel::Create(HWND parent, const RichLabelParams& params) {
+  params_ = params;
+  runs_ = ParseRichText(params.richText);
+  bold_ = MakeBoldCopy(params.font);
+  return CreateCustom("QbRichLabel", 0, WS_VISIBLE, parent, params.rect, PlainText(runs_).c_str());
 }
 
 void RichLabel::SetRichText(const std::string& rich) {
-  spec_.richText = rich;
+  params_.richText = rich;
   runs_ = ParseRichText(rich);
   SetWindowTextA(hwnd(), PlainText(runs_).c_str());
   Invalidate();
@@ -88,7 +88,7 @@ void RichLabel::SetRichText(const std::string& rich) {
 LRESULT RichLabel::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(spec_.font);
+      return reinterpret_cast<LRESULT>(params_.font);
     case WM_NCHITTEST:
       return HTTRANSPARENT;  // a label: clicks belong to what lies below
     default:
@@ -97,9 +97,9 @@ LRESULT RichLabel::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void RichLabel::Paint(HDC dc, const RECT& client) {
-  FillColor(dc, client, spec_.background);
-  DrawRichRuns(dc, runs_, spec_.font, bold_.get(), client.left + spec_.insetLeft, client.top + spec_.insetTop, client,
-               spec_.textColor);
+  FillColor(dc, client, params_.background);
+  DrawRichRuns(dc, runs_, params_.font, bold_.get(), client.left + params_.insetLeft, client.top + params_.insetTop, client,
+               params_.textColor);
 }
 
 }  // namespace ui

@@ -21,7 +21,7 @@ struct RichRun {
 std::vector<RichRun> ParseRichText(const std::string& rich);
 std::string PlainText(const std::vector<RichRun>& runs);
 
-struct RichLabelSpec {
+struct RichLabelParams {
   RECT rect{};  // in the parent's client pixels, already scaled
   std::string richText;
   HFONT font = nullptr;  // not owned; the bold face is made from it
@@ -33,7 +33,7 @@ struct RichLabelSpec {
 
 class RichLabel : public CustomWindow {
  public:
-  bool Create(HWND parent, const RichLabelSpec& spec);
+  bool Create(HWND parent, const RichLabelParams& params);
   void SetRichText(const std::string& rich);
 
  protected:
@@ -41,7 +41,7 @@ class RichLabel : public CustomWindow {
   void Paint(HDC dc, const RECT& client) override;
 
  private:
-  RichLabelSpec spec_;
+  RichLabelParams params_;
   std::vector<RichRun> runs_;
   Font bold_;
 };

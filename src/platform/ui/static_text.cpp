@@ -4,15 +4,15 @@
 
 namespace ui {
 
-bool StaticText::Create(HWND parent, const StaticTextSpec& spec) {
-  spec_ = spec;
-  return CreateCustom("QbStaticText", 0, WS_VISIBLE, parent, spec.rect, spec.text.c_str());
+bool StaticText::Create(HWND parent, const StaticTextParams& params) {
+  params_ = params;
+  return CreateCustom("QbStaticText", 0, WS_VISIBLE, parent, params.rect, params.text.c_str());
 }
 
 void StaticText::SetText(const std::string& text) { SetWindowTextA(hwnd(), text.c_str()); }
 
 LRESULT StaticText::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-  if (const auto r = HandleTextMessage(msg, wp, lp, spec_.font)) return *r;
+  if (const auto r = HandleTextMessage(msg, wp, lp, params_.font)) return *r;
   switch (msg) {
     case WM_ENABLE:
       Invalidate();
@@ -36,7 +36,7 @@ void PaintLabelText(HDC dc, HWND hwnd, const RECT& client, HFONT font, COLORREF 
 }
 
 void StaticText::Paint(HDC dc, const RECT& client) {
-  PaintLabelText(dc, hwnd(), client, spec_.font, spec_.textColor, spec_.background);
+  PaintLabelText(dc, hwnd(), client, params_.font, params_.textColor, params_.background);
 }
 
 }  // namespace ui

@@ -8,7 +8,7 @@
 
 namespace ui {
 
-struct StaticTextSpec {
+struct StaticTextParams {
   RECT rect{};  // in the parent's client pixels, already scaled
   std::string text;
   HFONT font = nullptr;  // not owned
@@ -18,7 +18,7 @@ struct StaticTextSpec {
 
 class StaticText : public CustomWindow {
  public:
-  bool Create(HWND parent, const StaticTextSpec& spec);
+  bool Create(HWND parent, const StaticTextParams& params);
   void SetText(const std::string& text);
 
  protected:
@@ -26,7 +26,7 @@ class StaticText : public CustomWindow {
   void Paint(HDC dc, const RECT& client) override;
 
  private:
-  StaticTextSpec spec_;
+  StaticTextParams params_;
 };
 
 // Draws a window's text as a label: one line from the top left on `background`, greyed while the

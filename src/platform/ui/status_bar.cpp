@@ -23,7 +23,7 @@ std::vector<int> PanelRightEdges(const std::vector<int>& widths) {
 
 namespace {
 
-std::vector<int> Widths(const std::vector<StatusPanelSpec>& panels) {
+std::vector<int> Widths(const std::vector<StatusPanelParams>& panels) {
   std::vector<int> widths;
   for (const auto& panel : panels) widths.push_back(panel.width);
   return widths;
@@ -46,26 +46,26 @@ UINT AlignFlag(PanelAlign align) {
 
 }  // namespace
 
-bool StatusBar::Create(HWND parent, const StatusBarSpec& spec) {
-  spec_ = spec;
+bool StatusBar::Create(HWND parent, const StatusBarParams& params) {
+  params_ = params;
   texts_.clear();
-  for (const auto& panel : spec.panels) texts_.push_back(panel.text);
+  for (const auto& panel : params.panels) texts_.push_back(panel.text);
   // We place the bar ourselves (DockBottom), at the designed height rather than the font's.
   DWORD style = WS_VISIBLE | WS_CLIPCHILDREN | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER;
-  if (spec.sizeGrip) style |= SBARS_SIZEGRIP;
+  if (params.sizeGrip) style |= SBARS_SIZEGRIP;
   RECT client;
   GetClientRect(parent, &client);
-  const RECT rect{0, client.bottom - spec.height, client.right, client.bottom};
+  const RECT rect{0, client.bottom - params.height, client.right, client.bottom};
   if (!CreateSubclassed(STATUSCLASSNAMEA, 0, style, parent, rect, "")) return false;
 
-  if (!spec.font) ownFont_ = MakeStatusBarFont();
-  HFONT font = spec.font ? spec.font : ownFont_.get();
+  if (!params.font) ownFont_ = MakeStatusBarFont();
+  HFONT font = params.font ? params.font : ownFont_.get();
   boldFont_ = MakeBoldCopy(font);
   SendMessageA(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  SetPanelWidths(Widths(spec.panels));
+  SetPanelWidths(Widths(params.panels));
   for (int i = 0; i < PanelCount(); ++i) {
     // The system bar holds every panel's text, so the standard read messages answer from outside.
-    const std::string text = spec.panels[i].style == PanelStyle::Progress ? Percent(position_) : texts_[i];
+    const std::string text = params.panels[i].style == PanelStyle::Progress ? Percent(position_) : texts_[i];
     SendMessageA(hwnd(), SB_SETTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.c_str()));
   }
   return true;
@@ -75,13 +75,13 @@ void StatusBar::DockBottom() {
   HWND parent = GetParent(hwnd());
   RECT client;
   GetClientRect(parent, &client);
-  SetWindowPos(hwnd(), nullptr, 0, client.bottom - spec_.height, client.right, spec_.height,
+  SetWindowPos(hwnd(), nullptr, 0, client.bottom - params_.height, client.right, params_.height,
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void StatusBar::SetPanelWidths(const std::vector<int>& widths) {
-  for (size_t i = 0; i < widths.size() && i < spec_.panels.size(); ++i) spec_.panels[i].width = widths[i];
-  const std::vector<int> edges = PanelRightEdges(Widths(spec_.panels));
+  for (size_t i = 0; i < widths.size() && i < params_.panels.size(); ++i) params_.panels[i].width = widths[i];
+  const std::vector<int> edges = PanelRightEdges(Widths(params_.panels));
   SendMessageA(hwnd(), SB_SETPARTS, static_cast<WPARAM>(edges.size()), reinterpret_cast<LPARAM>(edges.data()));
   InvalidateRect(hwnd(), nullptr, FALSE);
 }
@@ -94,7 +94,7 @@ RECT StatusBar::PanelRect(int index) const {
 
 int StatusBar::ProgressIndex() const {
   for (int i = 0; i < PanelCount(); ++i)
-    if (spec_.panels[i].style == PanelStyle::Progress) return i;
+    if (params_.panels[i].style == PanelStyle::Progress) return i;
   return -1;
 }
 
@@ -165,7 +165,7 @@ bool StatusBar::HandleParentMessage(UINT msg, WPARAM, LPARAM, LRESULT*) {
 void StatusBar::Paint(HDC dc, const RECT& client, const RECT& dirty) {
   // Each progress event repaints the bar, mostly for one changed panel: skip the others' work.
   FillColor(dc, dirty, GetSysColor(COLOR_BTNFACE));
-  HFONT font = spec_.font ? spec_.font : ownFont_.get();
+  HFONT font = params_.font ? params_.font : ownFont_.get();
   SelectedObject selected(dc, font);
   for (int i = 0; i < PanelCount(); ++i) {
     RECT r = PanelRect(i);
@@ -175,7 +175,7 @@ void StatusBar::Paint(HDC dc, const RECT& client, const RECT& dirty) {
     DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
     PaintPanel(dc, i, r);
   }
-  if (spec_.sizeGrip) {
+  if (params_.sizeGrip) {
     const int size = GripSize(client);
     RECT grip{client.right - size, client.bottom - size, client.right, client.bottom};
     DrawFrameControl(dc, &grip, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
@@ -183,14 +183,14 @@ void StatusBar::Paint(HDC dc, const RECT& client, const RECT& dirty) {
 }
 
 void StatusBar::PaintPanel(HDC dc, int index, const RECT& r) {
-  const StatusPanelSpec& panel = spec_.panels[index];
+  const StatusPanelParams& panel = params_.panels[index];
   RECT inner = r;
   InflateRect(&inner, -1, -1);
   switch (panel.style) {
     case PanelStyle::RichText: {
-      HFONT font = spec_.font ? spec_.font : ownFont_.get();
-      DrawRichRuns(dc, ParseRichText(texts_[index]), font, boldFont_.get(), r.left + spec_.richInset,
-                   r.top + spec_.richInset, inner, GetSysColor(COLOR_BTNTEXT));
+      HFONT font = params_.font ? params_.font : ownFont_.get();
+      DrawRichRuns(dc, ParseRichText(texts_[index]), font, boldFont_.get(), r.left + params_.richInset,
+                   r.top + params_.richInset, inner, GetSysColor(COLOR_BTNTEXT));
       break;
     }
     case PanelStyle::Progress:
@@ -203,7 +203,7 @@ void StatusBar::PaintPanel(HDC dc, int index, const RECT& r) {
       SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
       RECT text = inner;
       InflateRect(&text, -1, 0);
-      if (spec_.sizeGrip && index + 1 == PanelCount()) text.right -= GripSize(r);  // the grip lies over it
+      if (params_.sizeGrip && index + 1 == PanelCount()) text.right -= GripSize(r);  // the grip lies over it
       DrawTextA(dc, texts_[index].c_str(), -1, &text, AlignFlag(panel.align) | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
       break;
     }
@@ -221,7 +221,7 @@ void StatusBar::PaintProgress(HDC dc, const RECT& r) {
     VerticalGradient(dc, bottom, span.band->main, span.band->light);
   }
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, spec_.progressTextColor);
+  SetTextColor(dc, params_.progressTextColor);
   RECT text = r;
   const std::string percent = Percent(position_);
   DrawTextA(dc, percent.c_str(), -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);

@@ -17,16 +17,16 @@ namespace ui {
 enum class PanelStyle { RichText, Progress, Owner, Text };
 enum class PanelAlign { Left, Centre, Right };
 
-struct StatusPanelSpec {
+struct StatusPanelParams {
   PanelStyle style = PanelStyle::Text;
   int width = 50;  // already scaled; the last panel runs to the end of the bar whatever its width
   PanelAlign align = PanelAlign::Left;
   std::string text;
 };
 
-struct StatusBarSpec {
+struct StatusBarParams {
   int height = 19;  // already scaled
-  std::vector<StatusPanelSpec> panels;
+  std::vector<StatusPanelParams> panels;
   HFONT font = nullptr;   // not owned; nullptr: the system's status-bar font
   int richInset = 2;      // already scaled: rich text starts this far in from the panel's left and top
   COLORREF progressTextColor = RGB(255, 0, 0);
@@ -39,12 +39,12 @@ std::vector<int> PanelRightEdges(const std::vector<int>& widths);
 class StatusBar : public SubclassedControl {
  public:
   // Created at the bottom of the parent, full width.
-  bool Create(HWND parent, const StatusBarSpec& spec);
+  bool Create(HWND parent, const StatusBarParams& params);
   // Back to the bottom of the parent at full width (call on the parent's WM_SIZE).
   void DockBottom();
-  int Height() const { return spec_.height; }
+  int Height() const { return params_.height; }
 
-  int PanelCount() const { return static_cast<int>(spec_.panels.size()); }
+  int PanelCount() const { return static_cast<int>(params_.panels.size()); }
   void SetPanelText(int index, const std::string& text);
   std::string PanelText(int index) const;
   void SetPanelWidths(const std::vector<int>& widths);  // already scaled
@@ -72,7 +72,7 @@ class StatusBar : public SubclassedControl {
   void PaintProgress(HDC dc, const RECT& r);
   int ProgressIndex() const;
   void InvalidatePanel(int index);
-  StatusBarSpec spec_;
+  StatusBarParams params_;
   Font ownFont_;
   Font boldFont_;
   std::vector<std::string> texts_;
