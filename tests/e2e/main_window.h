@@ -72,6 +72,8 @@ class MainWindow {
 
 // The text of another process's control, through WM_GETTEXT.
 std::string WindowText(HWND hwnd);
+// The window class name of hwnd.
+std::string ClassOf(HWND hwnd);
 // A child of parent whose rectangle (in parent's client pixels) contains the point, the one
 // nearest to want when several do; visible ones first.
 HWND ChildAt(HWND parent, const RECT& want);

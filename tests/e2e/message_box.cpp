@@ -6,12 +6,6 @@
 namespace e2e {
 namespace {
 
-std::string ClassOf(HWND hwnd) {
-  char name[256] = {};
-  GetClassNameA(hwnd, name, sizeof name);
-  return name;
-}
-
 std::string WithoutAmpersands(const std::string& s) {
   std::string out;
   for (char c : s)

@@ -7,16 +7,11 @@
 #include <vector>
 
 #include "e2e/files.h"
+#include "e2e/main_window.h"
 #include "e2e/wait.h"
 
 namespace e2e {
 namespace {
-
-std::string ClassOf(HWND hwnd) {
-  char name[256] = {};
-  GetClassNameA(hwnd, name, sizeof name);
-  return name;
-}
 
 std::string OwnFolder() {
   char path[MAX_PATH * 2] = {};
