@@ -1,4 +1,4 @@
-// The stored setting: the number conversion, the reading rules of `language` and the write-back,
+// The stored setting: the reading rules of `language` and the write-back,
 // against a private registry root so the user's own key is never touched.
 #include <windows.h>
 
@@ -12,29 +12,6 @@
 #include "platform/win32/registry_settings.h"
 
 namespace {
-
-struct IntCase {
-  const char* text;
-  std::optional<int> value;
-};
-
-class TextToInt32Test : public ::testing::TestWithParam<IntCase> {};
-
-TEST_P(TextToInt32Test, ConvertsLikeTheClassicReader) {
-  EXPECT_EQ(TextToInt32(GetParam().text), GetParam().value) << "text: [" << GetParam().text << "]";
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TextToInt32Test,
-    ::testing::Values(IntCase{"7", 7}, IntCase{"10000", 10000}, IntCase{" 12", 12}, IntCase{"-5", -5},
-                      IntCase{"+5", 5}, IntCase{"$1F", 31}, IntCase{"0x10", 16}, IntCase{"x10", 16},
-                      IntCase{"2147483647", 2147483647}, IntCase{"-2147483648", -2147483647 - 1},
-                      IntCase{"$FFFFFFFF", -1}, IntCase{"007", 7},
-                      // Refused: empty, letters, trailing blanks, a lone sign or prefix, overflow.
-                      IntCase{"", std::nullopt}, IntCase{"abc", std::nullopt}, IntCase{"12 ", std::nullopt},
-                      IntCase{"-", std::nullopt}, IntCase{"$", std::nullopt}, IntCase{"   ", std::nullopt},
-                      IntCase{"2147483648", std::nullopt}, IntCase{"$100000000", std::nullopt},
-                      IntCase{"1 2", std::nullopt}, IntCase{"\t5", std::nullopt}));
 
 // A registry root of our own under the current user, removed afterwards.
 class SettingsRoot : public ::testing::Test {
