@@ -38,13 +38,19 @@ void Downloader::StartAdvToolButtonClick() {
 
   window_.SetProgressPosition(0);
   window_.SetProgressMax(100);
+  FileSystem& files = *services_.files;
   // A stop before any body byte leaves nothing to save: no target is made or replaced.
   if (Fetch(*names)) {
-    if (std::optional<std::string> failure =
-            ConvertDownload(*names, *services_.files, *services_.runner, services_.exe_folder))
-      throw Error(*failure);
+    ConversionOutcome made = ConvertDownload(*names, files, *services_.runner, services_.exe_folder,
+                                             [this] { window_.HandlePendingMessages(); });
+    // Without a new target the download stays where the report says.
+    if (!made.target_made) throw Error(made.report);
+    // A renamed download is gone already.
+    if (files.Exists(names->temp)) files.Delete(names->temp);
+    if (!made.report.empty()) throw Error(made.report);
+    return;
   }
-  services_.files->Delete(names->temp);
+  files.Delete(names->temp);
 }
 
 bool Downloader::Fetch(const JobNames& names) {

@@ -14,9 +14,9 @@ namespace {
 class Encoder : public JobFlow {
  protected:
   void SetUp() override {
-    if (StandInEncoder().empty()) GTEST_SKIP() << "the stand-in encoder has not been built";
+    ASSERT_FALSE(StandInEncoder().empty()) << "the stand-in encoder has not been built";
     JobFlow::SetUp();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     std::remove(Args().c_str());
     std::remove(ControlFile().c_str());
     if (!FileExists(program().EncoderPath())) {
@@ -88,6 +88,47 @@ TEST_F(Encoder, ConfirmedOverwriteReplacesTheOldTarget) {
   }));
   EXPECT_TRUE(SameBytes(ReadWhole(Target("aviReplaced", kAvi)), body)) << "the encoder found the old target in its way";
   EXPECT_FALSE(CurrentDialog(program().pid()));
+}
+
+// The user agreed to a replacement, not to losing the file: without a new target the earlier one
+// is back under its own name, and the one report says so.
+TEST_F(Encoder, ConfirmedOverwriteWithoutANewFileKeepsTheEarlierOne) {
+  const struct {
+    std::string id;
+    int format;
+    std::string control;  // "" : no encoder beside the program
+  } cases[] = {{"aviFailsOld", kAvi, "exit 7\n"}, {"mpgNoCoderO", kMpeg, ""}};
+  const std::string away = program().EncoderPath() + ".away";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    const std::string target = Target(c.id, c.format), body = Body(4000, 14 + c.format);
+    WriteWhole(target, "the earlier video");
+    proxy_->Connection().Request().Send(OkResponse(body));
+    if (c.control.empty()) {
+      ASSERT_TRUE(MoveFileA(program().EncoderPath().c_str(), away.c_str()));
+    } else {
+      WriteWhole(ControlFile(), c.control);
+    }
+    StartJob(c.id, c.format);
+    std::optional<Dialog> q = WaitDialog(program().pid());
+    ASSERT_TRUE(q) << "no overwrite question";
+    EXPECT_EQ(q->caption, "Information");
+    ASSERT_TRUE(Press(*q, "Yes"));
+    ASSERT_TRUE(WaitGone(*q));
+    std::optional<Dialog> d = WaitDialog(program().pid());
+    if (c.control.empty()) MoveFileA(away.c_str(), program().EncoderPath().c_str());
+    std::remove(ControlFile().c_str());
+    ASSERT_TRUE(d) << "the failed conversion was not reported";
+    EXPECT_EQ(d->caption, "Quelbrook");
+    EXPECT_NE(d->text.find("The earlier file \"" + target + "\" was kept"), std::string::npos) << d->text;
+    EXPECT_NE(d->text.find("\"" + Temporary(c.id, c.format) + "\""), std::string::npos) << d->text;
+    Press(*d, "OK");
+    ASSERT_TRUE(WaitGone(*d));
+    ASSERT_TRUE(WaitUntil([&] { return window().Idle(); }));
+    EXPECT_EQ(ReadWhole(target), "the earlier video");
+    EXPECT_TRUE(SameBytes(ReadWhole(Temporary(c.id, c.format)), body));
+    EXPECT_FALSE(FileExists(target + "~earlier")) << "the earlier file was left under its set-aside name";
+  }
 }
 
 TEST_F(Encoder, FailedConversionKeepsTheDownloadAndSaysWhere) {

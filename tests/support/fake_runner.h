@@ -1,11 +1,13 @@
 #pragma once
 // An EncoderRunner that records its calls and returns a chosen outcome; during the "wait" it
-// can run what the window's message handling would run.
+// can run what the window's message handling would run. On a clean exit it makes the target
+// as the encoder would: a copy of the input (the first quoted path) under the last one.
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "job/encoder_runner.h"
+#include "tests/support/job_test_folder.h"
 
 class FakeRunner final : public EncoderRunner {
  public:
@@ -15,11 +17,28 @@ class FakeRunner final : public EncoderRunner {
   };
   std::vector<Call> calls;
   RunOutcome outcome{RunOutcome::Kind::Exited, 0, {}};
+  bool makes_target = true;
   std::function<void(const Call&)> during_wait;
 
   RunOutcome Run(const std::string& file, const std::string& parameters) override {
     calls.push_back({file, parameters});
     if (during_wait) during_wait(calls.back());
+    if (makes_target && outcome.kind == RunOutcome::Kind::Exited && outcome.exit_code == 0) {
+      std::vector<std::string> paths = QuotedPaths(parameters);
+      if (paths.size() >= 2) WriteFile(paths.back(), ReadFile(paths.front()));
+    }
     return outcome;
+  }
+
+ private:
+  static std::vector<std::string> QuotedPaths(const std::string& line) {
+    std::vector<std::string> paths;
+    for (size_t open = line.find('"'); open != std::string::npos; open = line.find('"', open)) {
+      size_t close = line.find('"', open + 1);
+      if (close == std::string::npos) break;
+      paths.push_back(line.substr(open + 1, close - open - 1));
+      open = close + 1;
+    }
+    return paths;
   }
 };

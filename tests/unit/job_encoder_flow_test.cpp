@@ -2,7 +2,10 @@
 // runner natively; the fetch is scripted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "job/downloader.h"
+#include "job/earlier_file.h"
 #include "platform/error.h"
 #include "tests/support/fake_http_client.h"
 #include "tests/support/fake_job_window.h"
@@ -12,6 +15,12 @@
 #endif
 
 namespace {
+
+#ifdef _WIN32
+const std::string kCrashCode = "0xC0000005";
+#else
+const std::string kCrashCode = "139";  // killed by SIGSEGV
+#endif
 
 class EncoderFlow : public ::testing::Test {
  protected:
@@ -96,6 +105,7 @@ TEST_F(EncoderFlow, ConfirmedOverwriteReachesAnEncoderThatWouldRefuse) {
   EXPECT_EQ(Run(), "");
   EXPECT_EQ(window.Dialogs(), std::vector<std::string>{"ask: The target file already exists. Do you want overwrite it?"});
   EXPECT_EQ(ReadFile(target + ".avi"), "video!!!");
+  EXPECT_FALSE(FileThere(SetAsideName(target + ".avi", 1))) << "the earlier file goes once the new one exists";
 }
 
 TEST_F(EncoderFlow, MissingEncoderKeepsTheDownloadWithoutWaiting) {
@@ -115,14 +125,44 @@ TEST_F(EncoderFlow, FailingEncoderKeepsTheDownload) {
 
 TEST_F(EncoderFlow, CrashingEncoderKeepsTheDownload) {
   Control("crash\n");
-#ifdef _WIN32
-  const std::string code = "0xC0000005";
-#else
-  const std::string code = "139";  // killed by SIGSEGV
-#endif
-  EXPECT_EQ(Run(), "The conversion failed (exit code " + code + ")" + Kept(target + ".avi_"));
+  EXPECT_EQ(Run(), "The conversion failed (exit code " + kCrashCode + ")" + Kept(target + ".avi_"));
   EXPECT_EQ(ReadFile(target + ".avi_"), "video!!!");
   EXPECT_FALSE(FileThere(target + ".avi"));
+}
+
+// A confirmed overwrite whose run makes no new file: the earlier one is back under its name,
+// in place of whatever the run left there, and the report says so.
+TEST_F(EncoderFlow, FailedRunPutsTheEarlierFileBack) {
+  const struct {
+    std::string control;  // "missing": no encoder at all
+    std::string what;     // the start of the report
+  } cases[] = {{"exit 7\n", "The conversion failed (exit code 7)"},
+               {"crash\n", "The conversion failed (exit code " + kCrashCode + ")"},
+               {"no_output\n", "The conversion failed (it made no file)"},
+               {"missing", "The conversion failed (\"" + app + "\\ffmpeg.exe\" could not be started: "}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.control);
+    if (c.control == "missing") std::filesystem::remove(OnDisk(app + "\\ffmpeg.exe"));
+    else Control(c.control);
+    WriteFile(target + ".avi", "the earlier video");
+    const std::string report = Run();
+    EXPECT_EQ(report.rfind(c.what, 0), 0u) << report;
+    const std::string tail = "The earlier file \"" + target + ".avi\" was kept" + Kept(target + ".avi_");
+    EXPECT_EQ(report.substr(report.size() - std::min(report.size(), tail.size())), tail) << report;
+    EXPECT_EQ(ReadFile(target + ".avi"), "the earlier video");
+    EXPECT_EQ(ReadFile(target + ".avi_"), "video!!!");
+    EXPECT_FALSE(FileThere(SetAsideName(target + ".avi", 1)));
+  }
+}
+
+TEST_F(EncoderFlow, TakenSetAsideNameIsLeftAlone) {
+  const std::string stale = SetAsideName(target + ".avi", 1);
+  WriteFile(stale, "left by a run that never finished");
+  WriteFile(target + ".avi", "old");
+  EXPECT_EQ(Run(), "");
+  EXPECT_EQ(ReadFile(target + ".avi"), "video!!!");
+  EXPECT_EQ(ReadFile(stale), "left by a run that never finished");
+  EXPECT_FALSE(FileThere(SetAsideName(target + ".avi", 2)));
 }
 
 TEST_F(EncoderFlow, SlowEncoderKeepsTheWindowAnswering) {

@@ -1,6 +1,8 @@
 // The real file operations the job uses, in a fresh folder.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/error.h"
 #include "platform/fs/file_system.h"
 #include "tests/support/job_test_folder.h"
@@ -66,7 +68,7 @@ TEST_F(FileSystemTest, ExistsDeleteAndCopyReplacing) {
   EXPECT_FALSE(files->Exists(folder / "none"));
   EXPECT_FALSE(files->Exists(folder.str())) << "a folder is not a file";
 
-  EXPECT_TRUE(files->CopyReplacing(from, to));
+  EXPECT_TRUE(files->CopyReplacing(from, to, nullptr));
   EXPECT_EQ(ReadFile(to), "new");
   EXPECT_TRUE(files->Delete(from));
   EXPECT_FALSE(files->Exists(from));
@@ -74,8 +76,38 @@ TEST_F(FileSystemTest, ExistsDeleteAndCopyReplacing) {
   FileResult failed = files->Delete(from);
   EXPECT_FALSE(failed);
   EXPECT_FALSE(failed.error.empty());
-  EXPECT_FALSE(files->CopyReplacing(from, to));
+  EXPECT_FALSE(files->CopyReplacing(from, to, nullptr));
   EXPECT_EQ(ReadFile(to), "new");
+}
+
+TEST_F(FileSystemTest, RenameMovesInPlaceAndNeverReplaces) {
+  const std::string a = folder / "e.flv_", b = folder / "e.flv";
+  WriteFile(a, "download");
+  EXPECT_TRUE(files->Rename(a, b));
+  EXPECT_FALSE(files->Exists(a));
+  EXPECT_EQ(ReadFile(b), "download");
+
+  WriteFile(a, "another");
+  FileResult refused = files->Rename(a, b);
+  EXPECT_FALSE(refused);
+  EXPECT_FALSE(refused.error.empty());
+  EXPECT_EQ(ReadFile(a), "another");
+  EXPECT_EQ(ReadFile(b), "download");
+  EXPECT_FALSE(files->Rename(folder / "none", folder / "other"));
+}
+
+TEST_F(FileSystemTest, CopyRunsItsStepAsItGoesAndStopsOnItsError) {
+  const std::string from = folder / "f.flv_", to = folder / "f.flv";
+  const std::string body(3 * 1024 * 1024 + 5, 'b');
+  WriteFile(from, body);
+  int steps = 0;
+  EXPECT_TRUE(files->CopyReplacing(from, to, [&] { ++steps; }));
+  EXPECT_GE(steps, 1);
+  EXPECT_EQ(ReadFile(to), body);
+
+  std::filesystem::remove(OnDisk(to));
+  EXPECT_THROW(files->CopyReplacing(from, to, [] { throw Error("a handler failed"); }), Error);
+  EXPECT_EQ(ReadFile(from), body) << "the source is untouched";
 }
 
 }  // namespace

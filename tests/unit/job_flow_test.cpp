@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "job/downloader.h"
+#include "job/earlier_file.h"
 #include "platform/error.h"
 #include "tests/support/fake_http_client.h"
 #include "tests/support/fake_job_window.h"
+#include "tests/support/faulty_files.h"
 #include "tests/support/fake_runner.h"
 #include "tests/support/job_test_folder.h"
 
@@ -22,9 +24,13 @@ class JobFlow : public ::testing::Test {
     window.link = "http://youtube.com/watch?v=abcdefghijk";
     window.folder = folder.str();
     window.format = 2;
+    MakeDownloader(MakeFileSystem());
+  }
+
+  void MakeDownloader(std::unique_ptr<FileSystem> files) {
     JobServices services;
     services.make_client = http.Factory();
-    services.files = MakeFileSystem();
+    services.files = std::move(files);
     auto fake_runner = std::make_unique<FakeRunner>();
     runner = fake_runner.get();
     services.runner = std::move(fake_runner);
@@ -32,8 +38,18 @@ class JobFlow : public ::testing::Test {
     downloader = std::make_unique<Downloader>(window, std::move(services));
   }
 
+  // A new job object whose file operations fail where the test says.
+  FaultyFiles& UseFaultyFiles() {
+    auto files = std::make_unique<FaultyFiles>();
+    FaultyFiles& faulty = *files;
+    MakeDownloader(std::move(files));
+    return faulty;
+  }
+
   std::string Target() const { return folder / ("abcdefghijk" + std::string(Ext())); }
   std::string Temp() const { return Target() + "_"; }
+  std::string Aside(int n = 1) const { return SetAsideName(Target(), n); }
+  static std::string WithoutStop(std::string text) { return text.substr(0, text.size() - 1); }
   const char* Ext() const { return window.format == 0 ? ".avi" : window.format == 1 ? ".mpeg" : ".flv"; }
 
   // The job's error text, or "" when it ended without one.
@@ -68,7 +84,7 @@ std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> pa
   return all;
 }
 
-TEST_F(JobFlow, CompleteFlvIsCopiedAndTheTemporaryFileDeleted) {
+TEST_F(JobFlow, CompleteFlvBecomesTheTargetAndTheTemporaryFileGoes) {
   http.script = {Begin(10), Data("hello"), Data("world")};
   EXPECT_EQ(Run(), "");
   EXPECT_EQ(States(), Join({{"position 0", "max 100"}, kBusy, {"position 50", "position 100"}, kIdle,
@@ -211,89 +227,189 @@ TEST_F(JobFlow, RefusedOrDeclinedJobChangesNothing) {
   EXPECT_EQ(ReadFile(Target()), "keep me");
 }
 
-TEST_F(JobFlow, ConfirmedOverwriteRemovesTheTargetBeforeTheEncoderStarts) {
+TEST_F(JobFlow, ConfirmedOverwriteSetsTheEarlierFileAsideUntilTheNewOneExists) {
   for (Answer answer : {Answer::Yes, Answer::Closed}) {
     window.format = 0;
     WriteFile(Target(), "old");
     window.answers = {answer};
     http.script = {Begin(3), Data("new")};
-    bool target_gone = false;
-    runner->during_wait = [&](const FakeRunner::Call&) { target_gone = !FileThere(Target()); };
+    bool target_free = false;
+    std::string aside;
+    runner->during_wait = [&](const FakeRunner::Call&) {
+      target_free = !FileThere(Target());
+      aside = ReadFile(Aside());
+    };
     EXPECT_EQ(Run(), "");
-    EXPECT_TRUE(target_gone);
+    EXPECT_TRUE(target_free) << "the encoder found the old target in its way";
+    EXPECT_EQ(aside, "old");
+    EXPECT_EQ(ReadFile(Target()), "new");
+    EXPECT_FALSE(FileThere(Aside()));
+    EXPECT_FALSE(FileThere(Temp()));
   }
 }
 
-// The real file operations, except that the target cannot be deleted (as when it is open elsewhere).
-class TargetInUse final : public FileSystem {
- public:
-  explicit TargetInUse(std::string target) : target_(std::move(target)) {}
-  std::unique_ptr<TempFile> CreateTemp(const std::string& path) override { return real_->CreateTemp(path); }
-  bool Exists(const std::string& path) override { return real_->Exists(path); }
-  FileResult Delete(const std::string& path) override {
-    if (path == target_) return {false, "The file is in use."};
-    return real_->Delete(path);
+// The encoder's failures, with and without an earlier target: the download stays, the earlier
+// file is back under its own name in place of whatever the failed run left there.
+TEST_F(JobFlow, FailedConversionKeepsTheDownloadAndPutsTheEarlierFileBack) {
+  window.format = 1;
+  struct { RunOutcome outcome; bool makes_target; std::string what; } cases[] = {
+      {{RunOutcome::Kind::NotStarted, 0, "The system cannot find the file specified."}, true,
+       "The conversion failed (\"X:\\app\\ffmpeg.exe\" could not be started: The system cannot find the file specified)"},
+      {{RunOutcome::Kind::WaitFailed, 0, "Access is denied."}, true,
+       "The conversion failed (its end could not be awaited: Access is denied)"},
+      {{RunOutcome::Kind::Exited, 1, ""}, true, "The conversion failed (exit code 1)"},
+      {{RunOutcome::Kind::Exited, 0xC0000005, ""}, true, "The conversion failed (exit code 0xC0000005)"},
+      {{RunOutcome::Kind::Exited, 0, ""}, false, "The conversion failed (it made no file)"}};
+  for (const auto& c : cases) {
+    for (bool earlier : {false, true}) {
+      SCOPED_TRACE(c.what + (earlier ? " with an earlier file" : ""));
+      std::filesystem::remove(OnDisk(Target()));
+      if (earlier) WriteFile(Target(), "old");
+      runner->outcome = c.outcome;
+      runner->makes_target = c.makes_target;
+      runner->during_wait = [&](const FakeRunner::Call&) {
+        if (c.outcome.kind == RunOutcome::Kind::Exited && c.outcome.exit_code != 0) WriteFile(Target(), "half");
+      };
+      http.script = {Begin(4), Data("data")};
+      const std::string put_back = earlier ? "The earlier file \"" + Target() + "\" was kept. " : "";
+      EXPECT_EQ(Run(), c.what + ". " + put_back + "The download was kept as \"" + Temp() + "\"");
+      EXPECT_EQ(ReadFile(Temp()), "data");
+      if (earlier) EXPECT_EQ(ReadFile(Target()), "old");
+      EXPECT_FALSE(FileThere(Aside()));
+      EXPECT_EQ(States().back(), "position 100");
+    }
   }
-  FileResult CopyReplacing(const std::string& from, const std::string& to) override {
-    return real_->CopyReplacing(from, to);
-  }
+}
 
- private:
-  std::string target_;
-  std::unique_ptr<FileSystem> real_ = MakeFileSystem();
-};
-
-TEST_F(JobFlow, TargetThatCannotBeReplacedKeepsTheDownload) {
+TEST_F(JobFlow, ErrorDuringTheWaitPutsTheEarlierFileBack) {
   window.format = 0;
-  JobServices services;
-  services.make_client = http.Factory();
-  services.files = std::make_unique<TargetInUse>(Target());
-  services.runner = std::make_unique<FakeRunner>();
-  Downloader job(window, std::move(services));
+  WriteFile(Target(), "old");
+  http.script = {Begin(3), Data("new")};
+  runner->during_wait = [&](const FakeRunner::Call&) { throw Error("a handler failed"); };
+  EXPECT_EQ(Run(), "a handler failed");
+  EXPECT_EQ(ReadFile(Target()), "old");
+  EXPECT_FALSE(FileThere(Aside()));
+}
+
+// A set-aside name that is taken (a run of ours that never finished left it) belongs to the user.
+TEST_F(JobFlow, TakenSetAsideNameIsLeftAlone) {
+  window.format = 0;
+  for (bool succeeds : {true, false}) {
+    SCOPED_TRACE(succeeds ? "success" : "failure");
+    WriteFile(Target(), "old");
+    WriteFile(Aside(1), "stale");
+    runner->outcome = {RunOutcome::Kind::Exited, succeeds ? 0u : 1u, ""};
+    std::string second;
+    runner->during_wait = [&](const FakeRunner::Call&) { second = ReadFile(Aside(2)); };
+    http.script = {Begin(3), Data("new")};
+    std::string report = Run();
+    EXPECT_EQ(second, "old");
+    EXPECT_EQ(ReadFile(Target()), succeeds ? "new" : "old");
+    EXPECT_EQ(report.empty(), succeeds) << report;
+    EXPECT_EQ(ReadFile(Aside(1)), "stale");
+    EXPECT_FALSE(FileThere(Aside(2)));
+  }
+}
+
+TEST_F(JobFlow, FlvBecomesTheTargetByARename) {
+  for (bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier ? "with an earlier file" : "alone");
+    FaultyFiles& files = UseFaultyFiles();
+    if (earlier) WriteFile(Target(), "an older and longer video");
+    http.script = {Begin(3), Data("new")};
+    EXPECT_EQ(Run(), "");
+    EXPECT_EQ(ReadFile(Target()), "new");
+    EXPECT_FALSE(FileThere(Temp()));
+    EXPECT_FALSE(FileThere(Aside()));
+    std::vector<std::string> moves = {"rename " + Temp() + " -> " + Target()};
+    if (earlier) moves.insert(moves.begin(), "rename " + Target() + " -> " + Aside());
+    EXPECT_EQ(files.moves, moves) << "no copy";
+  }
+}
+
+TEST_F(JobFlow, FlvIsCopiedWhenTheRenameFailsAndTheWindowKeepsAnswering) {
+  FaultyFiles& files = UseFaultyFiles();
+  files.Fail(FaultyFiles::Op::Rename, Temp());
+  const std::string body(300000, 'v');
+  http.script = {Begin(static_cast<int>(body.size())), Data(body)};
+  int answered_while_copying = 0;
+  window.on_messages = [&] {
+    if (!files.moves.empty()) ++answered_while_copying;
+  };
+  EXPECT_EQ(Run(), "");
+  EXPECT_EQ(files.moves, (std::vector<std::string>{"rename " + Temp() + " -> " + Target(),
+                                                   "copy " + Temp() + " -> " + Target()}));
+  EXPECT_GE(answered_while_copying, 1);
+  EXPECT_EQ(ReadFile(Target()), body);
+  EXPECT_FALSE(FileThere(Temp()));
+}
+
+TEST_F(JobFlow, FailedCopyKeepsTheDownloadAndPutsTheEarlierFileBack) {
+  FaultyFiles& files = UseFaultyFiles();
+  files.Fail(FaultyFiles::Op::Rename, Temp());
+  files.Fail(FaultyFiles::Op::Copy, Temp());
   WriteFile(Target(), "old");
   http.script = {Begin(4), Data("data")};
-  try {
-    job.StartAdvToolButtonClick();
-    FAIL() << "no report";
-  } catch (const Error& error) {
-    EXPECT_EQ(std::string(error.what()), "The target file \"" + Target() +
-                                             "\" could not be replaced (The file is in use). The download was kept as \"" +
-                                             Temp() + "\"");
-  }
-  EXPECT_EQ(ReadFile(Temp()), "data");
+  EXPECT_EQ(Run(), "The copy failed (" + WithoutStop(FaultyFiles::kInUse) + "). The earlier file \"" + Target() +
+                       "\" was kept. The download was kept as \"" + Temp() + "\"");
   EXPECT_EQ(ReadFile(Target()), "old");
+  EXPECT_EQ(ReadFile(Temp()), "data");
+  EXPECT_FALSE(FileThere(Aside()));
 }
 
-TEST_F(JobFlow, FlvReplacesAnExistingTarget) {
-  WriteFile(Target(), "an older and longer video");
-  http.script = {Begin(3), Data("new")};
-  EXPECT_EQ(Run(), "");
-  EXPECT_EQ(ReadFile(Target()), "new");
-}
-
-TEST_F(JobFlow, FailedConversionKeepsTheDownloadAndSaysWhere) {
-  window.format = 1;
-  struct { RunOutcome outcome; std::string what; } cases[] = {
-      {{RunOutcome::Kind::NotStarted, 0, "The system cannot find the file specified."},
-       "The conversion failed (\"X:\\app\\ffmpeg.exe\" could not be started: The system cannot find the file specified)"},
-      {{RunOutcome::Kind::Exited, 1, ""}, "The conversion failed (exit code 1)"},
-      {{RunOutcome::Kind::Exited, 0xC0000005, ""}, "The conversion failed (exit code 0xC0000005)"}};
-  for (const auto& c : cases) {
-    runner->outcome = c.outcome;
-    http.script = {Begin(4), Data("data")};
-    EXPECT_EQ(Run(), c.what + ". The download was kept as \"" + Temp() + "\"");
-    EXPECT_EQ(ReadFile(Temp()), "data");
-    EXPECT_EQ(States().back(), "position 100");
-  }
-}
-
-TEST_F(JobFlow, FailedCopyKeepsTheDownload) {
+TEST_F(JobFlow, FailedCopyIntoAFolderKeepsTheDownload) {
   std::filesystem::create_directories(OnDisk(Target()));  // a folder where the target should go
   http.script = {Begin(4), Data("data")};
   std::string error = Run();
   EXPECT_EQ(error.rfind("The copy failed (", 0), 0u) << error;
   EXPECT_NE(error.find("). The download was kept as \"" + Temp() + "\""), std::string::npos) << error;
   EXPECT_EQ(ReadFile(Temp()), "data");
+}
+
+TEST_F(JobFlow, TargetThatCannotBeSetAsideKeepsTheDownload) {
+  for (int format : {0, 2}) {
+    window.format = format;
+    SCOPED_TRACE(Ext());
+    FaultyFiles& files = UseFaultyFiles();
+    files.Fail(FaultyFiles::Op::Rename, Target());
+    WriteFile(Target(), "old");
+    http.script = {Begin(4), Data("data")};
+    EXPECT_EQ(Run(), "The target file \"" + Target() + "\" could not be replaced (" + WithoutStop(FaultyFiles::kInUse) +
+                         "). The download was kept as \"" + Temp() + "\"");
+    EXPECT_TRUE(runner->calls.empty()) << "no encoder started";
+    EXPECT_EQ(ReadFile(Temp()), "data");
+    EXPECT_EQ(ReadFile(Target()), "old");
+  }
+}
+
+// The rare second failures: each names where the earlier file now is.
+TEST_F(JobFlow, EarlierFileThatCannotBePutBackOrRemovedIsNamed) {
+  window.format = 0;
+  {
+    FaultyFiles& files = UseFaultyFiles();
+    files.Fail(FaultyFiles::Op::Rename, Aside());
+    WriteFile(Target(), "old");
+    runner->outcome = {RunOutcome::Kind::Exited, 1, ""};
+    http.script = {Begin(4), Data("data")};
+    EXPECT_EQ(Run(), "The conversion failed (exit code 1). The earlier file could not be put back (" +
+                         WithoutStop(FaultyFiles::kInUse) + "); it is kept as \"" + Aside() +
+                         "\". The download was kept as \"" + Temp() + "\"");
+    EXPECT_EQ(ReadFile(Aside()), "old");
+    EXPECT_EQ(ReadFile(Temp()), "data");
+    std::filesystem::remove(OnDisk(Aside()));
+  }
+  {
+    FaultyFiles& files = UseFaultyFiles();
+    files.Fail(FaultyFiles::Op::Delete, Aside());
+    WriteFile(Target(), "old");
+    runner->outcome = {RunOutcome::Kind::Exited, 0, ""};
+    http.script = {Begin(4), Data("data")};
+    EXPECT_EQ(Run(), "The earlier file could not be removed (" + WithoutStop(FaultyFiles::kInUse) +
+                         "); it is kept as \"" + Aside() + "\".");
+    EXPECT_EQ(ReadFile(Target()), "data");
+    EXPECT_EQ(ReadFile(Aside()), "old");
+    EXPECT_FALSE(FileThere(Temp())) << "the new target exists, so the download goes";
+  }
 }
 
 TEST_F(JobFlow, NestedJobRunsToItsEndInsideTheEncoderWait) {

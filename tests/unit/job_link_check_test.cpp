@@ -15,7 +15,10 @@ class ExistingFiles final : public FileSystem {
   std::unique_ptr<TempFile> CreateTemp(const std::string&) override { throw Error("not here"); }
   bool Exists(const std::string& path) override { return files.count(path) > 0; }
   FileResult Delete(const std::string&) override { return {false, "not here"}; }
-  FileResult CopyReplacing(const std::string&, const std::string&) override { return {false, "not here"}; }
+  FileResult Rename(const std::string&, const std::string&) override { return {false, "not here"}; }
+  FileResult CopyReplacing(const std::string&, const std::string&, const std::function<void()>&) override {
+    return {false, "not here"};
+  }
 };
 
 const std::string kSample = "http://youtube.com/watch?v=tcxhOGyrCtI";

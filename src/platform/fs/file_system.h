@@ -1,6 +1,7 @@
 #pragma once
 // The few file operations the download job uses, behind an interface so job flows can be
 // tested without touching a real folder. Paths are the program's ANSI strings.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,8 +28,11 @@ class FileSystem {
   virtual std::unique_ptr<TempFile> CreateTemp(const std::string& path) = 0;
   virtual bool Exists(const std::string& path) = 0;
   virtual FileResult Delete(const std::string& path) = 0;
-  // Copies from to to, replacing a target that exists.
-  virtual FileResult CopyReplacing(const std::string& from, const std::string& to) = 0;
+  // Gives from the name to, in the same folder; fails when to exists, never replacing it.
+  virtual FileResult Rename(const std::string& from, const std::string& to) = 0;
+  // Copies from to to, replacing a target that exists; while_copying runs after every piece.
+  virtual FileResult CopyReplacing(const std::string& from, const std::string& to,
+                                   const std::function<void()>& while_copying) = 0;
 };
 
 // The system's file operations.

@@ -100,7 +100,15 @@ class PosixFileSystem final : public FileSystem {
     return LastResult(::unlink(NativePath(path).c_str()) == 0);
   }
 
-  FileResult CopyReplacing(const std::string& from, const std::string& to) override {
+  FileResult Rename(const std::string& from, const std::string& to) override {
+    // A second name that cannot replace anything, then the first one goes.
+    const std::string source = NativePath(from);
+    if (::link(source.c_str(), NativePath(to).c_str()) != 0) return LastResult(false);
+    return LastResult(::unlink(source.c_str()) == 0);
+  }
+
+  FileResult CopyReplacing(const std::string& from, const std::string& to,
+                           const std::function<void()>& while_copying) override {
     Fd source(::open(NativePath(from).c_str(), O_RDONLY | O_CLOEXEC));
     if (source.get() < 0) return LastResult(false);
     Fd target(::open(NativePath(to).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
@@ -117,6 +125,7 @@ class PosixFileSystem final : public FileSystem {
         if (put < 0) return LastResult(false);
         done += put;
       }
+      if (while_copying) while_copying();
     }
   }
 };

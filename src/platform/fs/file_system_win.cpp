@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <exception>
+
 #include "platform/error.h"
 #include "platform/fs/file_system.h"
 #include "platform/win32/system_text.h"
@@ -67,6 +69,25 @@ class WinTempFile final : public TempFile {
   HANDLE handle_;
 };
 
+// Runs the caller's step after every piece of a copy; what it throws ends the copy and is
+// thrown again once the system has let go of the files.
+struct CopySteps {
+  const std::function<void()>& step;
+  std::exception_ptr failure;
+
+  static DWORD CALLBACK Progress(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, DWORD, DWORD,
+                                 HANDLE, HANDLE, LPVOID data) {
+    auto* self = static_cast<CopySteps*>(data);
+    try {
+      if (self->step) self->step();
+      return PROGRESS_CONTINUE;
+    } catch (...) {
+      self->failure = std::current_exception();
+      return PROGRESS_CANCEL;
+    }
+  }
+};
+
 class WinFileSystem final : public FileSystem {
  public:
   std::unique_ptr<TempFile> CreateTemp(const std::string& path) override {
@@ -87,8 +108,17 @@ class WinFileSystem final : public FileSystem {
     return LastResult(DeleteFileA(path.c_str()));
   }
 
-  FileResult CopyReplacing(const std::string& from, const std::string& to) override {
-    return LastResult(CopyFileA(from.c_str(), to.c_str(), FALSE));
+  FileResult Rename(const std::string& from, const std::string& to) override {
+    // No MOVEFILE_REPLACE_EXISTING and no MOVEFILE_COPY_ALLOWED: a rename in place or nothing.
+    return LastResult(MoveFileExA(from.c_str(), to.c_str(), 0));
+  }
+
+  FileResult CopyReplacing(const std::string& from, const std::string& to,
+                           const std::function<void()>& while_copying) override {
+    CopySteps steps{while_copying, nullptr};
+    FileResult result = LastResult(CopyFileExA(from.c_str(), to.c_str(), &CopySteps::Progress, &steps, nullptr, 0));
+    if (steps.failure) std::rethrow_exception(steps.failure);
+    return result;
   }
 };
 

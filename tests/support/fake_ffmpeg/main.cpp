@@ -2,9 +2,11 @@
 // a line, a blank line after each run) and writes the target (the last argument) from the
 // input (the argument after -i), byte for byte. ffmpeg_control.txt beside it may hold lines:
 //   sleep <ms>       run this long first
-//   wait_for <path>  run until this file exists
+//   wait_for <path>  run until this file exists; after 90 s give up and end with code 6 (a test
+//                    that lost its release then fails instead of hanging)
 //   exit <code>      end with this code after writing the target
 //   crash            end abnormally instead of writing the target
+//   no_output        end with code 0 without writing the target
 // A target that exists already makes it end with code 2 (the real one would ask first).
 #include <chrono>
 #include <csignal>
@@ -69,7 +71,7 @@ int main(int argc, char** argv) {
   }
 
   int exit_code = 0;
-  bool crash = false;
+  bool crash = false, no_output = false;
   std::ifstream control(folder + "ffmpeg_control.txt");
   std::string line;
   while (std::getline(control, line)) {
@@ -83,14 +85,21 @@ int main(int argc, char** argv) {
     } else if (key == "wait_for") {
       std::string path;
       std::getline(words >> std::ws, path);
-      while (!Exists(path)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+      while (!Exists(path)) {
+        if (std::chrono::steady_clock::now() > give_up) return 6;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
     } else if (key == "exit") {
       words >> exit_code;
     } else if (key == "crash") {
       crash = true;
+    } else if (key == "no_output") {
+      no_output = true;
     }
   }
   if (crash) Crash();
+  if (no_output) return 0;
 
   std::string input;
   for (int i = 1; i + 1 < argc; ++i)

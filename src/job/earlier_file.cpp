@@ -1,0 +1,56 @@
+#include "job/earlier_file.h"
+
+#include "job/report_text.h"
+
+namespace {
+
+constexpr int kSetAsideNames = 100;
+
+}  // namespace
+
+std::string SetAsideName(const std::string& target, int n) {
+  return target + "~earlier" + (n > 1 ? std::to_string(n) : "");
+}
+
+EarlierFile::~EarlierFile() {
+  try {
+    PutBack();
+  } catch (...) {
+    // Leaving by an error already: the file stays under its set-aside name.
+  }
+}
+
+FileResult EarlierFile::SetAside() {
+  if (!files_.Exists(target_)) return {};
+  for (int n = 1; n <= kSetAsideNames; ++n) {
+    const std::string aside = SetAsideName(target_, n);
+    FileResult moved = files_.Rename(target_, aside);
+    if (moved) {
+      aside_ = aside;
+      return {};
+    }
+    if (!files_.Exists(aside)) return moved;
+  }
+  return {false, "every name to set it aside under is taken"};
+}
+
+std::string EarlierFile::Drop() {
+  if (aside_.empty()) return "";
+  FileResult removed = files_.Delete(aside_);
+  std::string kept = std::move(aside_);
+  aside_.clear();
+  if (removed) return "";
+  return "The earlier file could not be removed (" + WithoutFullStop(removed.error) + "); it is kept as " +
+         Quoted(kept) + ".";
+}
+
+std::string EarlierFile::PutBack() {
+  if (aside_.empty()) return "";
+  std::string kept = std::move(aside_);
+  aside_.clear();
+  FileResult cleared = files_.Exists(target_) ? files_.Delete(target_) : FileResult{};
+  FileResult back = cleared ? files_.Rename(kept, target_) : cleared;
+  if (back) return "The earlier file " + Quoted(target_) + " was kept.";
+  return "The earlier file could not be put back (" + WithoutFullStop(back.error) + "); it is kept as " +
+         Quoted(kept) + ".";
+}

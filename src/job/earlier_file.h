@@ -1,0 +1,33 @@
+#pragma once
+// A target that exists when a conversion begins: set aside in its folder under a name no job
+// uses, so that it survives until a new target exists, and then either removed or put back.
+#include <string>
+
+#include "platform/fs/file_system.h"
+
+// The n-th name (from 1) an earlier target is set aside under. No target or temporary file
+// ends this way, and a name already taken (say, left by a run that never finished) is passed
+// over, never touched.
+std::string SetAsideName(const std::string& target, int n);
+
+class EarlierFile {
+ public:
+  EarlierFile(FileSystem& files, std::string target) : files_(files), target_(std::move(target)) {}
+  EarlierFile(const EarlierFile&) = delete;
+  EarlierFile& operator=(const EarlierFile&) = delete;
+  // Puts the file back when neither Drop nor PutBack was reached.
+  ~EarlierFile();
+
+  // Moves an existing target to the first free set-aside name; nothing to do when there is none.
+  FileResult SetAside();
+  // A new target exists: removes the earlier file. What to tell the user, or "".
+  std::string Drop();
+  // No new target: puts the earlier file back under its own name, first removing whatever the
+  // failed run left there. What to tell the user, or "" when there was no earlier file.
+  std::string PutBack();
+
+ private:
+  FileSystem& files_;
+  std::string target_;
+  std::string aside_;  // empty while nothing is set aside
+};

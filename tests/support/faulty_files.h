@@ -1,0 +1,43 @@
+#pragma once
+// The real file operations, except the ones a test makes fail (as when a file is open
+// elsewhere); every rename and copy is recorded, so a test can tell which way a file went.
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/fs/file_system.h"
+
+class FaultyFiles final : public FileSystem {
+ public:
+  enum class Op { Delete, Rename, Copy };
+  static constexpr const char* kInUse = "The process cannot access the file because it is being used by another process.";
+
+  // Makes op fail whenever it is applied to path (the source of a rename or copy).
+  void Fail(Op op, const std::string& path) { failing_.insert({op, path}); }
+  // "rename <from> -> <to>" and "copy <from> -> <to>", in order.
+  std::vector<std::string> moves;
+
+  std::unique_ptr<TempFile> CreateTemp(const std::string& path) override { return real_->CreateTemp(path); }
+  bool Exists(const std::string& path) override { return real_->Exists(path); }
+  FileResult Delete(const std::string& path) override {
+    if (Fails(Op::Delete, path)) return {false, kInUse};
+    return real_->Delete(path);
+  }
+  FileResult Rename(const std::string& from, const std::string& to) override {
+    moves.push_back("rename " + from + " -> " + to);
+    if (Fails(Op::Rename, from)) return {false, kInUse};
+    return real_->Rename(from, to);
+  }
+  FileResult CopyReplacing(const std::string& from, const std::string& to,
+                           const std::function<void()>& while_copying) override {
+    moves.push_back("copy " + from + " -> " + to);
+    if (Fails(Op::Copy, from)) return {false, kInUse};
+    return real_->CopyReplacing(from, to, while_copying);
+  }
+
+ private:
+  bool Fails(Op op, const std::string& path) const { return failing_.count({op, path}) > 0; }
+  std::set<std::pair<Op, std::string>> failing_;
+  std::unique_ptr<FileSystem> real_ = MakeFileSystem();
+};
