@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the three builds and runs every test: native (ASan+UBSan), the win64 suites under Wine on a
 # private virtual display, the end-to-end runs of quelbrook.exe, the win32 check and short fuzz runs.
-# Ends with one line "N passed, N failed" and a non-zero exit on any failure.
+# Ends with one line "N passed, N failed, N skipped" and a non-zero exit on any failure. A skip
+# counts as a failure unless ALLOWED_SKIPS names it with its reason.
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 cd "$QB_ROOT"
@@ -11,29 +12,45 @@ SUITE_TIMEOUT="${SUITE_TIMEOUT:-1200}"
 LOGS="$BUILD/test-logs"
 passed=0
 failed=0
+skipped=0
 failures=()
 
+# The only tests that may skip: each one something this platform cannot do, with the reason.
+declare -A ALLOWED_SKIPS=(
+  [HttpNetwork.ResetInsideTheBody]="under Wine an abortive close (RST) of the test server arrives as an orderly close"
+)
 
-# Adds the counts of one GoogleTest run (its log) to the totals; a run without a summary is one failure.
+# Adds the counts of one GoogleTest run (its log) to the totals; a run without a summary is one
+# failure, and so is every skip that ALLOWED_SKIPS does not name.
 count_gtest() {  # name, log, exit code
-  local name="$1" log="$2" rc="$3" p f
+  local name="$1" log="$2" rc="$3" p f s t
   p=$(tr -d '\r' <"$log" | sed -n 's/^\[  PASSED  \] \([0-9]*\) test.*/\1/p' | tail -1)
   f=$(tr -d '\r' <"$log" | sed -n 's/^\[  FAILED  \] \([0-9]*\) test.*/\1/p' | tail -1)
-  p=${p:-0}; f=${f:-0}
+  p=${p:-0}; f=${f:-0}; s=0
   if [ "$rc" -ne 0 ] && [ "$f" -eq 0 ]; then f=1; fi
-  passed=$((passed + p)); failed=$((failed + f))
+  # The closing list names each skipped test alone on its line (the running lines add a time).
+  for t in $(tr -d '\r' <"$log" | sed -n 's/^\[  SKIPPED \] \([^ ]*\)$/\1/p' | sort -u); do
+    if [ -n "${ALLOWED_SKIPS[$t]:-}" ]; then
+      echo "   skipped $t: ${ALLOWED_SKIPS[$t]}"
+      s=$((s + 1))
+    else
+      echo "   FAILED: $t skipped, and no reason for it is allowed"
+      f=$((f + 1))
+    fi
+  done
+  passed=$((passed + p)); failed=$((failed + f)); skipped=$((skipped + s))
   if [ "$f" -gt 0 ]; then
     failures+=("$name")
     tr -d '\r' <"$log" | grep -E '^\[  FAILED  \]|Failure|error:|ERROR|Sanitizer' | head -40
   fi
-  echo "   $name: $p passed, $f failed"
+  echo "   $name: $p passed, $f failed, $s skipped"
 }
 
 count_check() {  # name, exit code
   if [ "$2" -eq 0 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); failures+=("$1"); fi
 }
 
-run_gtest() {  # name, command...
+run_gtest() {  # name, command... (GoogleTest arguments may follow)
   local name="$1"; shift
   echo "== $name"
   local log="$LOGS/$name.log"
@@ -72,8 +89,15 @@ done
 QB_FORCE_XVFB=1 qb_virtual_display
 qb_wine_prefix
 export QB_EXE="$BUILD/win64/src/quelbrook.exe"
+# The demo's download has its own entry (QB_DEMO_CHECK=1 make demo), which starts its stand-in.
 for t in "$BUILD"/win64/tests/*_tests.exe "$BUILD"/win64/tests/*/*_tests.exe; do
-  [ -f "$t" ] && run_gtest "win64-$(basename "$t" .exe)" "$WINE" "$t"
+  [ -f "$t" ] || continue
+  n=$(basename "$t" .exe)
+  if [ "$n" = e2e_tests ]; then
+    run_gtest "win64-$n" "$WINE" "$t" --gtest_filter='-Demo.*'
+  else
+    run_gtest "win64-$n" "$WINE" "$t"
+  fi
 done
 wineserver -k 2>/dev/null || true
 
@@ -97,5 +121,5 @@ done
 
 echo
 [ ${#failures[@]} -eq 0 ] || echo "failed: ${failures[*]} (logs in $LOGS)"
-echo "$passed passed, $failed failed"
+echo "$passed passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ]

@@ -1,6 +1,6 @@
 // The download `make demo` offers, through its stand-in of the video cache (nginx answering the
-// proxy request). Runs only when the demo's stand-in is up: scripts/demo.sh with QB_DEMO_CHECK=1
-// passes its port and video.
+// proxy request). Its own entry runs it: scripts/demo.sh with QB_DEMO_CHECK=1 starts the stand-in
+// and passes its port and video; without them it fails. The test script leaves it out.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,7 +14,7 @@ namespace {
 class Demo : public JobFlow {
  protected:
   void SetUp() override {
-    if (!port_ || !video_) GTEST_SKIP() << "no demo stand-in running (scripts/demo.sh with QB_DEMO_CHECK=1)";
+    ASSERT_TRUE(port_ && video_) << "no demo stand-in running (QB_DEMO_CHECK=1 scripts/demo.sh runs it)";
     JobFlow::SetUp();
   }
   const char* port_ = std::getenv("QB_E2E_DEMO_PORT");

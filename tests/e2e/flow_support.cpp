@@ -6,9 +6,9 @@
 
 namespace e2e {
 
-std::string WindowNotReady(const Program& program) {
-  if (!GetWindow(program.window(), GW_CHILD)) return "the main window has no controls yet";
-  return {};
+::testing::AssertionResult WindowHasControls(const Program& program) {
+  if (!GetWindow(program.window(), GW_CHILD)) return ::testing::AssertionFailure() << "the main window has no controls";
+  return ::testing::AssertionSuccess();
 }
 
 std::string SampleLink(const MainWindow& window) { return window.Text(Control::ExampleMemo); }

@@ -10,8 +10,8 @@
 
 namespace e2e {
 
-// Why the window cannot be driven yet ("" when it can): a window without its controls.
-std::string WindowNotReady(const Program& program);
+// Whether the main window has its controls, which every flow drives: a failure when not.
+::testing::AssertionResult WindowHasControls(const Program& program);
 
 // The sample link the window shows, and the same link for another video identifier.
 std::string SampleLink(const MainWindow& window);

@@ -29,7 +29,7 @@ void JobFlow::TearDownTestSuite() {
 void JobFlow::SetUp() {
   Program& p = program();
   window_ = std::make_unique<MainWindow>(p);
-  if (auto why = WindowNotReady(p); !why.empty()) GTEST_SKIP() << why;
+  ASSERT_TRUE(WindowHasControls(p));
   folder_ = FreshFolder("save to");
   proxy_ = std::make_unique<ScriptServer>();
   window().SetText(Control::SaveAdvDirectoryEdit, folder_);
@@ -38,7 +38,7 @@ void JobFlow::SetUp() {
 }
 
 void JobFlow::TearDown() {
-  if (!program_ || !program_->Running() || !WindowNotReady(*program_).empty()) return;
+  if (!program_ || !program_->Running() || !WindowHasControls(*program_)) return;
   // Leave no box open for the next flow.
   for (int i = 0; i < 5; ++i) {
     std::optional<Dialog> d = CurrentDialog(program_->pid());

@@ -13,31 +13,27 @@ namespace {
 TEST(Startup, FirstStartWithoutSettingsKeyLeavesTheRegistryAlone) {
   DeleteSettingsKey();
   const bool maker_key_before = MakerKeyExists();  // other programs of the maker may have one
-  std::string not_ready;
   {
     Program program;
     MainWindow window(program);
     EXPECT_EQ(window.Caption(), "Quelbrook");
-    not_ready = WindowNotReady(program);
-    if (not_ready.empty()) {
-      EXPECT_EQ(window.PanelText(0), "Version: 2.4.1.0");
-      EXPECT_EQ(window.ClientHeight(), window.Scale(251));
-      EXPECT_EQ(window.ClientWidth(), window.Scale(556));
-      EXPECT_EQ(window.Text(Control::SaveAdvDirectoryEdit), DocumentsFolder());
-      EXPECT_FALSE(CurrentDialog(program.pid()));
-    }
+    EXPECT_TRUE(WindowHasControls(program));
+    EXPECT_EQ(window.PanelText(0), "Version: 2.4.1.0");
+    EXPECT_EQ(window.ClientHeight(), window.Scale(251));
+    EXPECT_EQ(window.ClientWidth(), window.Scale(556));
+    EXPECT_EQ(window.Text(Control::SaveAdvDirectoryEdit), DocumentsFolder());
+    EXPECT_FALSE(CurrentDialog(program.pid()));
     EXPECT_TRUE(program.Close()) << "the program did not end on WM_CLOSE";
   }
   EXPECT_FALSE(SettingsKeyExists());
   EXPECT_EQ(MakerKeyExists(), maker_key_before);
-  if (!not_ready.empty()) GTEST_SKIP() << "window checks: " << not_ready;
 }
 
 TEST(Startup, WindowLayoutSeenFromOutside) {
   DeleteSettingsKey();
   Program program;
   MainWindow window(program);
-  if (auto why = WindowNotReady(program); !why.empty()) GTEST_SKIP() << why;
+  ASSERT_TRUE(WindowHasControls(program));
 
   // The four panels end at 100, 400, 440 and the bar's end.
   const std::vector<int> edges = window.PanelEdges();
@@ -81,7 +77,7 @@ TEST_P(LanguageSetting, StartRewritesOnlyANumberOtherThanTheDefault) {
   {
     Program program;
     MainWindow window(program);
-    if (auto why = WindowNotReady(program); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_TRUE(WindowHasControls(program));
     EXPECT_EQ(window.Caption(), "Quelbrook");
     EXPECT_EQ(window.PanelText(0), "Version: 2.4.1.0");
     EXPECT_EQ(window.ClientHeight(), window.Scale(251));
@@ -113,7 +109,7 @@ TEST(Startup, LanguageStoredAsNumberIsReportedAndTheWindowKeepsItsDesign) {
   SetLanguage(DwordValue(7));
   Program program;
   MainWindow window(program);
-  if (auto why = WindowNotReady(program); !why.empty()) GTEST_SKIP() << why;
+  ASSERT_TRUE(WindowHasControls(program));
 
   std::optional<Dialog> report = WaitDialog(program.pid());
   ASSERT_TRUE(report) << "no error report";

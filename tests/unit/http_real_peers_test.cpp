@@ -15,7 +15,8 @@ class RealPeers : public testing::Test {
     const char* nginx = std::getenv("QB_NGINX_PORT");
     const char* proxy = std::getenv("QB_PROXY_PORT");
     const char* root = std::getenv("QB_PEER_ROOT");
-    if (!nginx || !proxy || !root || !*nginx || !*proxy || !*root) GTEST_SKIP() << "real peers not started";
+    ASSERT_TRUE(nginx && proxy && root && *nginx && *proxy && *root)
+        << "the real peers are not running (scripts/peers.sh starts them; the test script does)";
     base_ = std::string("http://127.0.0.1:") + nginx;
     proxy_port_ = std::atoi(proxy);
     root_ = root;
