@@ -13,6 +13,7 @@
 #include "platform/ui/folder_edit.h"
 #include "platform/ui/font.h"
 #include "platform/ui/gdi.h"
+#include "tests/support/loop_deadline.h"
 #include "tests/ui/controls_host.h"
 
 using namespace controls_test;
@@ -207,8 +208,10 @@ struct BrowserDriver {
     command = button;
     seen = false;
     const UINT_PTR timer = SetTimer(nullptr, 0, 100, Tick);
+    LoopDeadline deadline;
     auto chosen = ui::BrowseForFolder(nullptr, "Select Directory", start, field);
     KillTimer(nullptr, timer);
+    EXPECT_FALSE(deadline.fired()) << "the browser was never found";
     return chosen;
   }
 };

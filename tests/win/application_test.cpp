@@ -9,6 +9,7 @@
 
 #include "platform/error.h"
 #include "platform/ui/application.h"
+#include "tests/support/loop_deadline.h"
 
 namespace {
 
@@ -65,7 +66,9 @@ TEST(Application, HandlingPendingMessagesLeavesTheQuitRequestForTheLoop) {
   EXPECT_EQ(seen, 2);  // everything before the quit request was handled
   app.HandlePendingMessages();  // and calling again does not spin or lose it
   PostMessageA(w, WM_APP, 0, 0);
+  LoopDeadline deadline(15000, /*post_quit=*/true);
   EXPECT_EQ(app.Run(), 7);
+  EXPECT_FALSE(deadline.fired()) << "the loop lost the quit request";
   EXPECT_EQ(seen, 3);
   DestroyWindow(w);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "main/message_box.h"
+#include "tests/support/loop_deadline.h"
 
 namespace {
 
@@ -44,7 +45,9 @@ TEST(CentredMessageBox, StandsInTheMiddleOfTheScreen) {
   HWND owner = CreateWindowExA(0, "STATIC", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 120, 80, nullptr,
                                nullptr, GetModuleHandleA(nullptr), nullptr);
   SetTimer(nullptr, 0, 50, CheckAndClose);
+  LoopDeadline deadline;
   EXPECT_EQ(CentredMessageBox(owner, "No video to download", "Error", MB_OK | MB_ICONERROR), IDOK);
+  EXPECT_FALSE(deadline.fired()) << "the box was never found";
   EXPECT_TRUE(g_centred);
   EXPECT_EQ(g_caption, "Error");
   DestroyWindow(owner);

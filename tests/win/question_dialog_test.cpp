@@ -8,6 +8,7 @@
 #include <string>
 
 #include "main/question_dialog.h"
+#include "tests/support/loop_deadline.h"
 
 namespace {
 
@@ -53,7 +54,10 @@ Answer Ask(std::function<void(HWND)> answer) {
   g_answer = std::move(answer);
   g_seen_text.clear();
   SetTimer(nullptr, 0, 50, OnTimer);
-  return AskQuestion(nullptr, "Information", "The target file already exists. Do you want overwrite it?");
+  LoopDeadline deadline;
+  Answer answer = AskQuestion(nullptr, "Information", "The target file already exists. Do you want overwrite it?");
+  EXPECT_FALSE(deadline.fired()) << "the question was never found, or the answer ended nothing";
+  return answer;
 }
 
 void Key(HWND dialog, WPARAM key) {
