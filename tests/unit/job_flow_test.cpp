@@ -274,7 +274,9 @@ TEST_F(JobFlow, FailedConversionKeepsTheDownloadAndPutsTheEarlierFileBack) {
       const std::string put_back = earlier ? "The earlier file \"" + Target() + "\" was kept. " : "";
       EXPECT_EQ(Run(), c.what + ". " + put_back + "The download was kept as \"" + Temp() + "\"");
       EXPECT_EQ(ReadFile(Temp()), "data");
-      if (earlier) EXPECT_EQ(ReadFile(Target()), "old");
+      if (earlier) {
+        EXPECT_EQ(ReadFile(Target()), "old");
+      }
       EXPECT_FALSE(FileThere(Aside()));
       EXPECT_EQ(States().back(), "position 100");
     }

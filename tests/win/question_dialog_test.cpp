@@ -55,9 +55,9 @@ Answer Ask(std::function<void(HWND)> answer) {
   g_seen_text.clear();
   SetTimer(nullptr, 0, 50, OnTimer);
   LoopDeadline deadline;
-  Answer answer = AskQuestion(nullptr, "Information", "The target file already exists. Do you want overwrite it?");
+  Answer given = AskQuestion(nullptr, "Information", "The target file already exists. Do you want overwrite it?");
   EXPECT_FALSE(deadline.fired()) << "the question was never found, or the answer ended nothing";
-  return answer;
+  return given;
 }
 
 void Key(HWND dialog, WPARAM key) {

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include <exception>
+#include <vector>
 
 #include "platform/error.h"
 #include "platform/fs/file_system.h"
@@ -69,23 +69,20 @@ class WinTempFile final : public TempFile {
   HANDLE handle_;
 };
 
-// Runs the caller's step after every piece of a copy; what it throws ends the copy and is
-// thrown again once the system has let go of the files.
-struct CopySteps {
-  const std::function<void()>& step;
-  std::exception_ptr failure;
-
-  static DWORD CALLBACK Progress(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, DWORD, DWORD,
-                                 HANDLE, HANDLE, LPVOID data) {
-    auto* self = static_cast<CopySteps*>(data);
-    try {
-      if (self->step) self->step();
-      return PROGRESS_CONTINUE;
-    } catch (...) {
-      self->failure = std::current_exception();
-      return PROGRESS_CANCEL;
-    }
+// An open file handle, closed when it goes.
+class FileHandle {
+ public:
+  explicit FileHandle(HANDLE handle) : handle_(handle) {}
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  ~FileHandle() {
+    if (ok()) CloseHandle(handle_);
   }
+  bool ok() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
 };
 
 class WinFileSystem final : public FileSystem {
@@ -115,11 +112,30 @@ class WinFileSystem final : public FileSystem {
 
   FileResult CopyReplacing(const std::string& from, const std::string& to,
                            const std::function<void()>& while_copying) override {
-    CopySteps steps{while_copying, nullptr};
-    FileResult result = LastResult(CopyFileExA(from.c_str(), to.c_str(), &CopySteps::Progress, &steps, nullptr, 0));
-    if (steps.failure) std::rethrow_exception(steps.failure);
-    return result;
+    // A copy of our own in pieces rather than CopyFileExA: Wine never calls its progress routine,
+    // and the caller's step must run as the copy goes.
+    FileHandle source(CreateFileA(from.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!source.ok()) return LastResult(FALSE);
+    FileHandle target(CreateFileA(to.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                  nullptr));
+    if (!target.ok()) return LastResult(FALSE);
+    std::vector<char> buffer(kCopyPiece);
+    for (;;) {
+      DWORD got = 0;
+      if (!ReadFile(source.get(), buffer.data(), kCopyPiece, &got, nullptr)) return LastResult(FALSE);
+      if (got == 0) return {};
+      for (DWORD done = 0; done < got;) {
+        DWORD put = 0;
+        if (!WriteFile(target.get(), buffer.data() + done, got - done, &put, nullptr)) return LastResult(FALSE);
+        done += put;
+      }
+      if (while_copying) while_copying();
+    }
   }
+
+ private:
+  static constexpr DWORD kCopyPiece = 1 << 20;
 };
 
 }  // namespace
