@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Checks the shipped 32-bit executable: PE32 GUI for Intel 80386, no MinGW DLLs needed,
-# and its resources: version information (values and language), icon, manifest.
+# Checks the shipped 32-bit executable: PE32 GUI for Intel 80386, no MinGW DLLs needed, no debug
+# sections (their information is in the .debug file beside it, named by the debug link), and its
+# resources: version information (values and language), icon, manifest. Prints its size.
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 exe="${1:-$BUILD/win32/src/quelbrook.exe}"
@@ -15,6 +16,16 @@ info=$(file -b "$exe")
 check "PE32 GUI Intel 80386 ($info)" grep -q '^PE32 executable (GUI) Intel 80386' <<<"$info"
 dlls=$(i686-w64-mingw32-objdump -p "$exe" | awk '/DLL Name/ {print tolower($3)}')
 check "no MinGW runtime DLLs" bash -c '! grep -qE "libstdc|libgcc|libwinpthread" <<<"$0"' "$dlls"
+sections=$(i686-w64-mingw32-objdump -h "$exe" | awk '$1 ~ /^[0-9]+$/ {print $2}')
+check "no debug sections" bash -c '! grep -q "^\.debug" <<<"$0"' "$sections"
+linkfile=$(mktemp)
+i686-w64-mingw32-objcopy -O binary --only-section=.gnu_debuglink "$exe" "$linkfile" 2>/dev/null
+link=$(head -c 64 "$linkfile" | tr -d '\0')
+rm -f "$linkfile"
+check "debug link to $(basename "$exe").debug beside it" bash -c \
+  '[[ "$0" == "$(basename "$1").debug"* ]] && i686-w64-mingw32-objdump -h "$1.debug" | grep -q " \.debug_info"' \
+  "$link" "$exe"
+echo "  size $(stat -c %s "$exe") bytes ($exe)"
 
 rc=$(i686-w64-mingw32-windres -i "$exe" -O rc 2>/dev/null | grep -v '^  0x')
 version=$(awk '/^1 VERSIONINFO/,/^END/' <<<"$rc")
