@@ -18,12 +18,11 @@ dlls=$(i686-w64-mingw32-objdump -p "$exe" | awk '/DLL Name/ {print tolower($3)}'
 check "no MinGW runtime DLLs" bash -c '! grep -qE "libstdc|libgcc|libwinpthread" <<<"$0"' "$dlls"
 sections=$(i686-w64-mingw32-objdump -h "$exe" | awk '$1 ~ /^[0-9]+$/ {print $2}')
 check "no debug sections" bash -c '! grep -q "^\.debug" <<<"$0"' "$sections"
-linkfile=$(mktemp)
-i686-w64-mingw32-objcopy -O binary --only-section=.gnu_debuglink "$exe" "$linkfile" 2>/dev/null
-link=$(head -c 64 "$linkfile" | tr -d '\0')
-rm -f "$linkfile"
+# The link's text column (after the address and four groups of hex): the file name, then its zero end (shown as a dot) and the checksum.
+link=$(i686-w64-mingw32-objdump -s -j .gnu_debuglink "$exe" 2>/dev/null |
+  awk '/^ [0-9a-f]+ / {printf "%s", substr($0, length($1) + 40, 16)}')
 check "debug link to $(basename "$exe").debug beside it" bash -c \
-  '[[ "$0" == "$(basename "$1").debug"* ]] && i686-w64-mingw32-objdump -h "$1.debug" | grep -q " \.debug_info"' \
+  '[[ "$0" == "$(basename "$1").debug."* ]] && i686-w64-mingw32-objdump -h "$1.debug" | grep -q " \.debug_info"' \
   "$link" "$exe"
 echo "  size $(stat -c %s "$exe") bytes ($exe)"
 
