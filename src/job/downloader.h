@@ -20,6 +20,8 @@ class Downloader {
   void StartAdvToolButtonClick();
   // Sets the stop request and does nothing else.
   void StopButtonClick();
+  // The jobs that have not ended, this object's and any its caller registers.
+  RunningJobs& Jobs() { return running_; }
 
  private:
   // Fetches into the temporary file and leaves the window idle. False when a stop came

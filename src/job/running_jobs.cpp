@@ -27,6 +27,6 @@ RunningJobs::Entry RunningJobs::Add(const JobNames& names) {
 
 bool RunningJobs::Uses(const std::string& path) const {
   for (const JobNames& job : jobs_)
-    if (SamePath(job.target, path) || SamePath(job.temp, path)) return true;
+    if (!job.target.empty() && (SamePath(job.target, path) || SamePath(job.temp, path))) return true;
   return false;
 }

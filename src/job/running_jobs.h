@@ -1,6 +1,7 @@
 #pragma once
-// The files of the jobs that have not ended yet. A job started during another job's encoder
-// wait must not touch the files that job still reads and writes.
+// The jobs that have not ended yet, with their files once they are known. A job started during
+// another job's encoder wait must not touch the files that job still reads and writes; and a
+// request to close the window waits until no job is left.
 #include <list>
 #include <string>
 
@@ -23,8 +24,11 @@ class RunningJobs {
     std::list<JobNames>::iterator it_;
   };
 
-  // Registers a job until the returned entry is destroyed.
+  // Registers a job until the returned entry is destroyed: with its files, or (Begin) before they
+  // are known, from the click that starts it.
   Entry Add(const JobNames& names);
+  Entry Begin() { return Add(JobNames{}); }
+  bool Empty() const { return jobs_.empty(); }
   // Whether a running job uses path as its target or temporary file.
   bool Uses(const std::string& path) const;
 

@@ -6,9 +6,12 @@
 #include "platform/win32/registry_settings.h"
 
 std::int32_t ReadLanguage(HKEY root) {
-  const RegistrySettings settings(root);
-  const RegKey key = settings.OpenKey(kSettingsKey);
+  const RegKey key = RegistrySettings(root).OpenKey(kSettingsKey);
   if (!key) return kDefaultLanguage;
+  return ReadLanguage(key);
+}
+
+std::int32_t ReadLanguage(const RegKey& key) {
   const std::optional<std::string> text = RegistrySettings::ReadString(key.Get(), kLanguageValueName);
   if (!text) return kDefaultLanguage;
   return ReadWholeNumber(*text).value_or(kDefaultLanguage);

@@ -1,9 +1,16 @@
 #pragma once
-// The window's layout as data: every control's parent and rectangle at 96 dpi, in creation order,
-// and the one place where designed pixels become device pixels.
+// The window's layout as data: one row per control, in nesting and creation order, with its kind,
+// parent, rectangle at 96 dpi, text, font, colours and initial state; and the one place where
+// designed pixels become device pixels. Adding a control is one row here and one member in
+// T_mainForm (main_unit.h).
 #include <windows.h>
 
 #include <array>
+#include <string>
+
+#include "job/site.h"
+#include "main/links.h"
+#include "main/res/resource_ids.h"
 
 enum class LayoutParent { Window, MainStatusBar, Panel1 };
 
@@ -35,6 +42,76 @@ enum class Ctl {
   Count
 };
 
+// The control kinds of src/platform/ui.
+enum class ControlKind {
+  StatusBar,
+  PictureButton,
+  Panel,
+  PictureBox,
+  FlatButton,
+  RichLabel,
+  LinkLabel,
+  FlatEdit,
+  FolderEdit,
+  ComboBox,
+  CheckBox,
+  StaticText
+};
+
+// The window's fonts (kFonts below); None: the kind's own (the status bar's system font).
+enum class FontRole { None, Window, WindowBold, Tahoma, TahomaSmall, TahomaBold, Link, Count };
+
+struct FontSpec {
+  const char* face;
+  int pixelHeight;  // character height at 96 dpi
+  bool bold;
+  bool underline;
+};
+
+inline constexpr std::array<FontSpec, static_cast<size_t>(FontRole::Count)> kFonts{{
+    {nullptr, 0, false, false},           // None
+    {"MS Sans Serif", 11, false, false},  // Window: the window's own font
+    {"MS Sans Serif", 11, true, false},   // WindowBold: the check box
+    {"Tahoma", 11, false, false},         // Tahoma
+    {"Tahoma", 9, false, false},          // TahomaSmall: the sample link line
+    {"Tahoma", 11, true, false},          // TahomaBold: Start
+    {"Tahoma", 11, true, true},           // Link: the clickable labels
+}};
+
+// A colour of the design: an RGB triple, or one of the system's colours by its index.
+struct Colour {
+  int system = -1;  // COLOR_WINDOW ...; -1: rgb
+  COLORREF rgb = 0;
+  COLORREF Get() const { return system >= 0 ? GetSysColor(system) : rgb; }
+};
+constexpr Colour Rgb(int r, int g, int b) { return {-1, RGB(r, g, b)}; }
+constexpr Colour SystemColour(int index) { return {index, 0}; }
+
+inline constexpr Colour kWindowText = SystemColour(COLOR_WINDOWTEXT);
+inline constexpr Colour kWindowBackground = SystemColour(COLOR_WINDOW);
+inline constexpr Colour kButtonFace = SystemColour(COLOR_BTNFACE);
+inline constexpr Colour kWhite = Rgb(255, 255, 255);
+inline constexpr Colour kBlack = Rgb(0, 0, 0);
+inline constexpr Colour kRed = Rgb(255, 0, 0);
+inline constexpr Colour kCream = Rgb(255, 251, 240);
+
+// How a control's width is found.
+enum class Width {
+  Designed,    // the rectangle's
+  TextLeft,    // the text's, the left edge kept
+  TextCentred  // the text's, the horizontal centre of the web links kept (design::kLinkCentreX)
+};
+
+// Initial states and inputs; plain bits.
+enum ControlFlag : unsigned {
+  kDisabled = 1u << 0,
+  kHidden = 1u << 1,
+  kNoBorder = 1u << 2,
+  kReadOnly = 1u << 3,
+  kNoTabStop = 1u << 4,
+  kSelectAllOnFocus = 1u << 5,
+};
+
 struct DesignRect {
   int left, top, width, height;
 };
@@ -42,35 +119,82 @@ struct DesignRect {
 struct ControlPlace {
   Ctl id;
   const char* name;
+  ControlKind kind;
   LayoutParent parent;
   DesignRect rect;  // in the parent's client area, at 96 dpi
+  // The caption or rich text; the tooltip of a picture button; a list's items separated by '\n'.
+  const char* text = "";
+  std::string (*makeText)() = nullptr;  // a text built at run time instead
+  FontRole font = FontRole::Window;
+  Colour ink = kWindowText;  // the text
+  Colour paper = kWhite;     // the background or face
+  Colour edge = kBlack;      // an edit's border; the shade of a button under the mouse
+  Width width = Width::Designed;
+  unsigned flags = 0;
+  int limit = 0;     // an edit's length limit (0: none)
+  int picture = 0;   // resource id of the picture
+  int picture2 = 0;  // the picture of a disabled picture button
 };
+
+using K = ControlKind;
+using P = LayoutParent;
+
+inline constexpr char kNoteRichText[] =
+    "<b>Note:</b> if you get audio but no video, you might be missing an video codec ";
 
 constexpr int kControlCount = static_cast<int>(Ctl::Count);
 inline constexpr std::array<ControlPlace, kControlCount> kDesignedLayout{{
-    {Ctl::MainStatusBar, "MainStatusBar", LayoutParent::Window, {0, 270, 556, 19}},
-    {Ctl::StopButton, "StopButton", LayoutParent::MainStatusBar, {410, 2, 20, 17}},
-    {Ctl::Panel1, "Panel1", LayoutParent::Window, {0, 0, 556, 270}},
-    {Ctl::LogoImage, "LogoImage", LayoutParent::Panel1, {9, 8, 205, 50}},
-    {Ctl::StartAdvToolButton, "StartAdvToolButton", LayoutParent::Panel1, {409, 169, 112, 19}},
-    {Ctl::SaveToHTMLabel, "SaveToHTMLabel", LayoutParent::Panel1, {5, 95, 50, 17}},
-    {Ctl::LinkHTMLabel, "LinkHTMLabel", LayoutParent::Panel1, {17, 171, 32, 17}},
-    {Ctl::ExampleHTMLabel, "ExampleHTMLabel", LayoutParent::Panel1, {57, 155, 41, 17}},
-    {Ctl::SiteLabel, "SiteLabel", LayoutParent::Panel1, {302, 18, 155, 13}},
-    {Ctl::ferbLabel, "ferbLabel", LayoutParent::Panel1, {281, 34, 201, 13}},
-    {Ctl::NoteHTMLabel, "NoteHTMLabel", LayoutParent::Panel1, {174, 211, 363, 17}},
-    {Ctl::SaveAsHTMLabel, "SaveAsHTMLabel", LayoutParent::Panel1, {5, 119, 50, 17}},
-    {Ctl::OpenLabel, "OpenLabel", LayoutParent::Panel1, {473, 92, 41, 13}},
-    {Ctl::qorLabel, "qorLabel", LayoutParent::Panel1, {294, 34, 174, 13}},
-    {Ctl::LinkAdvEdit, "LinkAdvEdit", LayoutParent::Panel1, {56, 169, 344, 19}},
-    {Ctl::ExampleMemo, "ExampleMemo", LayoutParent::Panel1, {98, 155, 220, 14}},
-    {Ctl::SaveAdvDirectoryEdit, "SaveAdvDirectoryEdit", LayoutParent::Panel1, {56, 91, 401, 18}},
-    {Ctl::AviALComboBox, "AviALComboBox", LayoutParent::Panel1, {57, 116, 145, 21}},
-    {Ctl::ProxyALCheckBox, "ProxyALCheckBox", LayoutParent::Panel1, {15, 209, 112, 17}},
-    {Ctl::ServerALStaticText, "ServerALStaticText", LayoutParent::Panel1, {15, 240, 33, 15}},
-    {Ctl::ServerALEdit, "ServerALEdit", LayoutParent::Panel1, {60, 240, 166, 19}},
-    {Ctl::PortALStaticText, "PortALStaticText", LayoutParent::Panel1, {233, 241, 21, 15}},
-    {Ctl::PortALEdit, "PortALEdit", LayoutParent::Panel1, {264, 240, 41, 19}},
+    {.id = Ctl::MainStatusBar, .name = "MainStatusBar", .kind = K::StatusBar, .parent = P::Window,
+     .rect = {0, 270, 556, 19}, .font = FontRole::None, .ink = kRed, .paper = kButtonFace},
+    {.id = Ctl::StopButton, .name = "StopButton", .kind = K::PictureButton, .parent = P::MainStatusBar,
+     .rect = {410, 2, 20, 17}, .text = "Stop", .font = FontRole::None, .paper = kButtonFace, .flags = kDisabled,
+     .picture = IDB_STOP, .picture2 = IDB_STOP_GREY},
+    {.id = Ctl::Panel1, .name = "Panel1", .kind = K::Panel, .parent = P::Window, .rect = {0, 0, 556, 270},
+     .paper = kCream},
+    {.id = Ctl::LogoImage, .name = "LogoImage", .kind = K::PictureBox, .parent = P::Panel1, .rect = {9, 8, 205, 50},
+     .font = FontRole::None, .picture = IDB_LOGO},
+    {.id = Ctl::StartAdvToolButton, .name = "StartAdvToolButton", .kind = K::FlatButton, .parent = P::Panel1,
+     .rect = {409, 169, 112, 19}, .text = "Start", .font = FontRole::TahomaBold, .ink = kRed,
+     .edge = Rgb(254, 196, 196)},
+    {.id = Ctl::SaveToHTMLabel, .name = "SaveToHTMLabel", .kind = K::RichLabel, .parent = P::Panel1,
+     .rect = {5, 95, 50, 17}, .text = "Save To:", .font = FontRole::Tahoma},
+    {.id = Ctl::LinkHTMLabel, .name = "LinkHTMLabel", .kind = K::RichLabel, .parent = P::Panel1,
+     .rect = {17, 171, 32, 17}, .text = "Link:", .font = FontRole::Tahoma},
+    {.id = Ctl::ExampleHTMLabel, .name = "ExampleHTMLabel", .kind = K::RichLabel, .parent = P::Panel1,
+     .rect = {57, 155, 41, 17}, .text = "Example:", .font = FontRole::TahomaSmall},
+    {.id = Ctl::SiteLabel, .name = "SiteLabel", .kind = K::LinkLabel, .parent = P::Panel1, .rect = {302, 18, 155, 13},
+     .text = kSiteAddress, .font = FontRole::Link, .ink = kRed, .width = Width::TextCentred},
+    {.id = Ctl::ferbLabel, .name = "ferbLabel", .kind = K::LinkLabel, .parent = P::Panel1, .rect = {281, 34, 201, 13},
+     .text = kPartnerAAddress, .font = FontRole::Link, .ink = kRed, .width = Width::TextCentred},
+    {.id = Ctl::NoteHTMLabel, .name = "NoteHTMLabel", .kind = K::RichLabel, .parent = P::Panel1,
+     .rect = {174, 211, 363, 17}, .text = kNoteRichText, .font = FontRole::Tahoma},
+    {.id = Ctl::SaveAsHTMLabel, .name = "SaveAsHTMLabel", .kind = K::RichLabel, .parent = P::Panel1,
+     .rect = {5, 119, 50, 17}, .text = "Save As:", .font = FontRole::Tahoma},
+    {.id = Ctl::OpenLabel, .name = "OpenLabel", .kind = K::LinkLabel, .parent = P::Panel1, .rect = {473, 92, 41, 13},
+     .text = "Open ...", .font = FontRole::Link, .ink = kRed, .width = Width::TextLeft},
+    {.id = Ctl::qorLabel, .name = "qorLabel", .kind = K::LinkLabel, .parent = P::Panel1, .rect = {294, 34, 174, 13},
+     .text = kPartnerBAddress, .font = FontRole::Link, .ink = kRed, .width = Width::TextCentred, .flags = kHidden},
+    {.id = Ctl::LinkAdvEdit, .name = "LinkAdvEdit", .kind = K::FlatEdit, .parent = P::Panel1,
+     .rect = {56, 169, 344, 19}, .font = FontRole::Tahoma, .paper = kWindowBackground,
+     .edge = Rgb(127, 157, 185), .flags = kSelectAllOnFocus, .limit = 255},
+    {.id = Ctl::ExampleMemo, .name = "ExampleMemo", .kind = K::FlatEdit, .parent = P::Panel1,
+     .rect = {98, 155, 220, 14}, .makeText = SampleLink, .font = FontRole::TahomaSmall, .paper = kWindowBackground,
+     .flags = kNoBorder | kReadOnly | kNoTabStop},
+    {.id = Ctl::SaveAdvDirectoryEdit, .name = "SaveAdvDirectoryEdit", .kind = K::FolderEdit, .parent = P::Panel1,
+     .rect = {56, 91, 401, 18}, .picture = IDB_DOTS},
+    {.id = Ctl::AviALComboBox, .name = "AviALComboBox", .kind = K::ComboBox, .parent = P::Panel1,
+     .rect = {57, 116, 145, 21}, .text = "AVI\nMPEG\nFLV"},
+    {.id = Ctl::ProxyALCheckBox, .name = "ProxyALCheckBox", .kind = K::CheckBox, .parent = P::Panel1,
+     .rect = {15, 209, 112, 17}, .text = "Use HTTP proxy", .font = FontRole::WindowBold, .ink = kRed,
+     .paper = kCream, .width = Width::TextLeft},
+    {.id = Ctl::ServerALStaticText, .name = "ServerALStaticText", .kind = K::StaticText, .parent = P::Panel1,
+     .rect = {15, 240, 33, 15}, .text = "Server", .paper = kCream, .width = Width::TextLeft},
+    {.id = Ctl::ServerALEdit, .name = "ServerALEdit", .kind = K::FlatEdit, .parent = P::Panel1,
+     .rect = {60, 240, 166, 19}, .paper = kWindowBackground, .flags = kDisabled},
+    {.id = Ctl::PortALStaticText, .name = "PortALStaticText", .kind = K::StaticText, .parent = P::Panel1,
+     .rect = {233, 241, 21, 15}, .text = "Port", .paper = kCream, .width = Width::TextLeft},
+    {.id = Ctl::PortALEdit, .name = "PortALEdit", .kind = K::FlatEdit, .parent = P::Panel1,
+     .rect = {264, 240, 41, 19}, .paper = kWindowBackground, .flags = kDisabled},
 }};
 
 namespace layout_detail {
@@ -89,13 +213,15 @@ constexpr int kClientHeight = 289;
 // The two heights of the proxy row, as client heights (outer heights come from the real frame).
 constexpr int kCompactClientHeight = 251;
 constexpr int kProxyClientHeight = 286;
-// Status bar panel widths; the last panel runs to the end of the bar.
+// Status bar panels: widths (the last panel runs to the end of the bar) and designed texts.
 constexpr std::array<int, 4> kPanelWidths{100, 300, 40, 10};
+constexpr std::array<const char*, 4> kPanelTexts{"Version", "Progress", "  ", ""};
+constexpr int kPanelRichInset = 2;  // the version text's distance from the panel's left and top
 // Horizontal centre of the web links.
 constexpr int kLinkCentreX = 380;
-// Fonts, character heights in pixels.
-constexpr int kFontPx = 11;
-constexpr int kSmallFontPx = 9;
+// The folder field's browse button and the format list's items.
+constexpr int kBrowseButtonWidth = 18;
+constexpr int kListItemHeight = 13;
 }  // namespace design
 
 // Designed pixels at one DPI.

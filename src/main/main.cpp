@@ -1,4 +1,4 @@
-// Program entry: the application, the main window, the message loop.
+// Program entry: the application and its title, then the main window and the message loop.
 #include <windows.h>
 
 #include "main/main_unit.h"
@@ -7,13 +7,5 @@
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show) {
   Application app;
   app.SetTitle(kApplicationTitle);
-  try {
-    T_mainForm form(app);
-    form.Show(show);
-    return app.Run();
-  } catch (const std::exception& e) {
-    // Only the window's own creation can end up here.
-    app.ShowException(e);
-    return 1;
-  }
+  return RunMainWindow(app, show);
 }

@@ -1,7 +1,10 @@
 #include "main/message_box.h"
 
+#include "platform/ui/window_base.h"
+
 namespace {
 
+// A system message box is not our window: a hook on its activation is the one place to move it.
 // The hook of the box being shown on this thread; message boxes are modal, so one at a time
 // per thread (a nested one waits for its own activation).
 thread_local HHOOK t_hook = nullptr;
@@ -9,12 +12,7 @@ thread_local HHOOK t_hook = nullptr;
 LRESULT CALLBACK CentreOnActivate(int code, WPARAM wp, LPARAM lp) {
   const HHOOK hook = t_hook;
   if (code == HCBT_ACTIVATE) {
-    const auto box = reinterpret_cast<HWND>(wp);
-    RECT r;
-    GetWindowRect(box, &r);
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    SetWindowPos(box, nullptr, (GetSystemMetrics(SM_CXSCREEN) - w) / 2, (GetSystemMetrics(SM_CYSCREEN) - h) / 2, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ui::CentreOnScreen(reinterpret_cast<HWND>(wp));
     UnhookWindowsHookEx(hook);
     t_hook = nullptr;
     return 0;

@@ -4,15 +4,11 @@
 #include <vector>
 
 #include "platform/ui/gdi.h"
+#include "platform/ui/window_base.h"
 
 namespace {
 
 constexpr INT_PTR kClosedWithoutChoice = 1000;
-
-struct QuestionState {
-  std::string text;
-  ui::Font font;
-};
 
 // An empty modal dialog template: the controls are made in WM_INITDIALOG, where the text can be
 // measured in pixels.
@@ -38,18 +34,36 @@ HWND Child(HWND dialog, const char* cls, const char* text, DWORD style, int id, 
   return w;
 }
 
-void Build(HWND dialog, QuestionState& state) {
+// The question: made in WM_INITDIALOG, where the text can be measured in pixels.
+class QuestionDialog final : public ui::ModalDialog {
+ public:
+  explicit QuestionDialog(std::string text) : text_(std::move(text)) {}
+  INT_PTR Run(HWND owner, const std::string& caption) {
+    std::vector<WORD> tmpl = EmptyTemplate(caption);
+    return RunModal(owner, reinterpret_cast<const DLGTEMPLATE*>(tmpl.data()));
+  }
+
+ protected:
+  INT_PTR HandleDialogMessage(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) override;
+
+ private:
+  void Build(HWND dialog);
+  std::string text_;
+  ui::Font font_;
+};
+
+void QuestionDialog::Build(HWND dialog) {
   NONCLIENTMETRICSA metrics{};
   metrics.cbSize = sizeof(metrics);
   SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
-  state.font.Reset(CreateFontIndirectA(&metrics.lfMessageFont));
-  const HFONT font = state.font ? state.font.get() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  font_.Reset(CreateFontIndirectA(&metrics.lfMessageFont));
+  const HFONT font = font_ ? font_.get() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 
   RECT text{0, 0, 400, 0};
   {
     ui::WindowDC dc(dialog);
     ui::SelectedObject selected(dc.get(), font);
-    DrawTextA(dc.get(), state.text.c_str(), -1, &text, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    DrawTextA(dc.get(), text_.c_str(), -1, &text, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
   }
   const int margin = 12, icon = GetSystemMetrics(SM_CXICON), gap = 12;
   const int buttonW = 75, buttonH = 23;
@@ -63,7 +77,7 @@ void Build(HWND dialog, QuestionState& state) {
   SendMessageA(iconWnd, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconA(nullptr, IDI_INFORMATION)), 0);
   const int textLeft = margin + icon + gap;
   const int textTop = margin + std::max(0, (icon - static_cast<int>(text.bottom)) / 2);
-  Child(dialog, "STATIC", state.text.c_str(), SS_LEFT | SS_NOPREFIX, kQuestionTextId,
+  Child(dialog, "STATIC", text_.c_str(), SS_LEFT | SS_NOPREFIX, kQuestionTextId,
         {textLeft, textTop, textLeft + text.right, textTop + text.bottom}, font);
   const int buttonsLeft = (clientW - (2 * buttonW + 8)) / 2;
   HWND yes = Child(dialog, "BUTTON", "&Yes", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, IDYES,
@@ -74,19 +88,17 @@ void Build(HWND dialog, QuestionState& state) {
   RECT outer{0, 0, clientW, clientH};
   AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrA(dialog, GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongPtrA(dialog, GWL_EXSTYLE)));
-  const int w = outer.right - outer.left, h = outer.bottom - outer.top;
-  // Centred on the screen, as the job's dialogs are.
-  SetWindowPos(dialog, nullptr, (GetSystemMetrics(SM_CXSCREEN) - w) / 2, (GetSystemMetrics(SM_CYSCREEN) - h) / 2,
-               w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(dialog, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ui::CentreOnScreen(dialog);  // as the job's dialogs are
   SendMessageA(dialog, DM_SETDEFID, IDYES, 0);
   SetFocus(yes);
 }
 
-INT_PTR CALLBACK QuestionProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
+INT_PTR QuestionDialog::HandleDialogMessage(HWND dialog, UINT msg, WPARAM wp, LPARAM) {
   switch (msg) {
     case WM_INITDIALOG:
-      SetWindowLongPtrA(dialog, DWLP_USER, lp);
-      Build(dialog, *reinterpret_cast<QuestionState*>(lp));
+      Build(dialog);
       return FALSE;  // the focus is set
     case WM_CLOSE:  // the close box, Alt+F4: no choice made
       EndDialog(dialog, kClosedWithoutChoice);
@@ -109,11 +121,7 @@ INT_PTR CALLBACK QuestionProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 Answer AskQuestion(HWND owner, const std::string& caption, const std::string& text) {
-  QuestionState state{text, {}};
-  std::vector<WORD> tmpl = EmptyTemplate(caption);
-  const INT_PTR result = DialogBoxIndirectParamA(GetModuleHandleA(nullptr),
-                                                 reinterpret_cast<LPCDLGTEMPLATEA>(tmpl.data()), owner,
-                                                 QuestionProc, reinterpret_cast<LPARAM>(&state));
+  const INT_PTR result = QuestionDialog(text).Run(owner, caption);
   if (result == IDYES) return Answer::Yes;
   if (result == IDNO) return Answer::No;
   return Answer::Closed;  // the close box, or the dialog could not be made

@@ -102,5 +102,15 @@ TEST_F(Download, ClosingDuringAFetchFinishesTheFileThenEnds) {
   EXPECT_FALSE(FileExists(target + "_"));
 }
 
+TEST_F(Download, ClosingDuringAFetchThatFailsShowsTheErrorThenEnds) {
+  const std::string body = Body(120000, 4);
+  // The body is cut short: the connection closes after its first piece.
+  proxy_->Connection().Request().Send(OkHead(body.size()) + body.substr(0, 4000)).Pause(1500).Close();
+  StartJob("flvCutShort", kFlv);
+  ASSERT_TRUE(WaitUntil([&] { return window().Enabled(Control::StopButton); })) << "the job never got busy";
+  PostMessageA(window().hwnd(), WM_CLOSE, 0, 0);
+  ExpectReportAnsweredThenEnd();
+}
+
 }  // namespace
 }  // namespace e2e

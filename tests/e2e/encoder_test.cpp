@@ -227,5 +227,18 @@ TEST_F(Encoder, ClosingDuringTheEncoderWaitEndsAfterTheJob) {
   EXPECT_FALSE(FileExists(target + "_"));
 }
 
+TEST_F(Encoder, ClosingDuringAFailingConversionShowsTheErrorThenEnds) {
+  const std::string body = Body(4000, 14);
+  proxy_->Connection().Request().Send(OkResponse(body));
+  const std::string release = Join(folder_, "release");
+  WriteWhole(ControlFile(), "wait_for " + release + "\ncrash\n");
+  StartJob("aviCrashCls", kAvi);
+  ASSERT_TRUE(WaitUntil([&] { return Runs().size() == 1 && window().Idle(); })) << "the encoder never started";
+  PostMessageA(window().hwnd(), WM_CLOSE, 0, 0);
+  EXPECT_TRUE(window().Answers());
+  WriteWhole(release, "");
+  ExpectReportAnsweredThenEnd();
+}
+
 }  // namespace
 }  // namespace e2e

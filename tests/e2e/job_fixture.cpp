@@ -79,6 +79,17 @@ void JobFlow::ExpectErrorReport(const std::string& text) {
   ASSERT_TRUE(WaitGone(*d));
 }
 
+void JobFlow::ExpectReportAnsweredThenEnd() {
+  std::optional<Dialog> d = WaitDialog(program().pid());
+  ASSERT_TRUE(d) << "the failure was not reported";
+  EXPECT_EQ(d->caption, "Quelbrook");
+  Sleep(1000);
+  EXPECT_TRUE(IsWindowVisible(d->hwnd)) << "the report vanished unanswered";
+  EXPECT_TRUE(program().Running()) << "the program ended before its report was answered";
+  ASSERT_TRUE(Press(*d, "OK"));
+  ASSERT_TRUE(program().WaitEnded(60000)) << "the program did not end after the report";
+}
+
 void JobFlow::SetProxyBox(bool ticked) {
   if (window().Checked(Control::ProxyALCheckBox) == ticked) return;
   window().MouseClick(Control::ProxyALCheckBox);

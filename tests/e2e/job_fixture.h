@@ -32,6 +32,9 @@ class JobFlow : public ::testing::Test {
   bool WaitJobDone(const std::string& video_id, int format, int timeout_ms = 60000);
   // Waits for the job's error report, checks it is the standard one with text, and closes it.
   void ExpectErrorReport(const std::string& text);
+  // After a close request during a job that fails: the job's error report stays until it is
+  // answered, and then the program ends.
+  void ExpectReportAnsweredThenEnd();
   // Ticks or unticks the proxy box by a click, as a user does, and waits for the new height.
   void SetProxyBox(bool ticked);
   void SetProxy(const std::string& server, const std::string& port);

@@ -36,18 +36,19 @@ std::string StandInEncoder() {
   return {};
 }
 
-HWND FindMainWindow(DWORD pid) {
+HWND FindMainWindow(DWORD pid, bool any_state) {
   struct Search {
     DWORD pid;
+    bool any_state;
     HWND found;
-  } search{pid, nullptr};
+  } search{pid, any_state, nullptr};
   EnumWindows(
       [](HWND hwnd, LPARAM lp) -> BOOL {
         auto* s = reinterpret_cast<Search*>(lp);
         DWORD owner_pid = 0;
         GetWindowThreadProcessId(hwnd, &owner_pid);
-        if (owner_pid != s->pid || !IsWindowVisible(hwnd) || GetWindow(hwnd, GW_OWNER)) return TRUE;
-        if (ClassOf(hwnd) == "#32770") return TRUE;
+        if (owner_pid != s->pid || (!s->any_state && !IsWindowVisible(hwnd)) || ClassOf(hwnd) != "T_mainForm")
+          return TRUE;
         s->found = hwnd;
         return FALSE;
       },
@@ -55,7 +56,26 @@ HWND FindMainWindow(DWORD pid) {
   return search.found;
 }
 
-Program::Program(bool with_encoder) : folder_(FreshFolder("program")) {
+std::vector<HWND> TaskbarButtonWindows(DWORD pid) {
+  struct Search {
+    DWORD pid;
+    std::vector<HWND> found;
+  } search{pid, {}};
+  EnumWindows(
+      [](HWND hwnd, LPARAM lp) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(lp);
+        DWORD owner_pid = 0;
+        GetWindowThreadProcessId(hwnd, &owner_pid);
+        if (owner_pid != s->pid || !IsWindowVisible(hwnd)) return TRUE;
+        const LONG_PTR ex = GetWindowLongPtrA(hwnd, GWL_EXSTYLE);
+        if ((ex & WS_EX_APPWINDOW) || (!GetWindow(hwnd, GW_OWNER) && !(ex & WS_EX_TOOLWINDOW))) s->found.push_back(hwnd);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+Program::Program(bool with_encoder, int show_command) : folder_(FreshFolder("program")) {
   const std::string exe = Join(folder_, "quelbrook.exe");
   if (!CopyOver(ProgramUnderTest(), exe)) throw std::runtime_error("cannot copy " + ProgramUnderTest());
   if (with_encoder && !StandInEncoder().empty() && !CopyOver(StandInEncoder(), EncoderPath()))
@@ -63,6 +83,9 @@ Program::Program(bool with_encoder) : folder_(FreshFolder("program")) {
 
   STARTUPINFOA si{};
   si.cb = sizeof si;
+  si.dwFlags = STARTF_USESHOWWINDOW;
+  si.wShowWindow = static_cast<WORD>(show_command);
+  const bool minimised = show_command == SW_SHOWMINNOACTIVE || show_command == SW_SHOWMINIMIZED;
   PROCESS_INFORMATION pi{};
   std::string command = "\"" + exe + "\"";
   if (!CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder_.c_str(), &si, &pi))
@@ -71,7 +94,11 @@ Program::Program(bool with_encoder) : folder_(FreshFolder("program")) {
   Handle thread(pi.hThread);
   pid_ = pi.dwProcessId;
   WaitForInputIdle(process_.get(), kLongWaitMs);
-  WaitUntil([&] { return (window_ = FindMainWindow(pid_)) != nullptr || !Running(); });
+  WaitUntil([&] {
+    window_ = minimised ? (TaskbarButtonWindows(pid_).empty() ? nullptr : FindMainWindow(pid_, true))
+                        : FindMainWindow(pid_);
+    return window_ != nullptr || !Running();
+  });
   if (!window_) {
     if (Running()) TerminateProcess(process_.get(), 1);
     throw std::runtime_error("quelbrook.exe showed no main window");

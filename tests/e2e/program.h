@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "e2e/handle.h"
 
@@ -17,8 +18,10 @@ std::string StandInEncoder();
 class Program {
  public:
   // Copies the program (and the encoder when with_encoder and built) into a fresh folder and
-  // starts it there; waits for its main window. Throws when it does not come up.
-  explicit Program(bool with_encoder = true);
+  // starts it there with the start request show_command; waits for its main window (for a
+  // minimised start, for its taskbar button and its hidden main window). Throws when it does not
+  // come up.
+  explicit Program(bool with_encoder = true, int show_command = SW_SHOWNORMAL);
   ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
@@ -42,7 +45,10 @@ class Program {
   HWND window_ = nullptr;
 };
 
-// The visible top-level window of the process that is not a dialog, or nullptr.
-HWND FindMainWindow(DWORD pid);
+// The main window (class T_mainForm) of the process, or nullptr; a visible one unless any_state.
+HWND FindMainWindow(DWORD pid, bool any_state = false);
+// The process's windows that carry a taskbar button, by the shell's rule: visible top-level
+// windows that are unowned and no tool windows, or that ask for a button (WS_EX_APPWINDOW).
+std::vector<HWND> TaskbarButtonWindows(DWORD pid);
 
 }  // namespace e2e

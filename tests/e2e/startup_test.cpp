@@ -6,6 +6,7 @@
 #include "e2e/flow_support.h"
 #include "e2e/message_box.h"
 #include "e2e/settings_key.h"
+#include "e2e/wait.h"
 
 namespace e2e {
 namespace {
@@ -57,6 +58,55 @@ TEST(Startup, WindowLayoutSeenFromOutside) {
   EXPECT_EQ(sample.rfind("http://", 0), 0u) << sample;
   EXPECT_EQ(sample.find('\n'), std::string::npos);
   EXPECT_EQ(sample.substr(sample.size() - 20), "/watch?v=tcxhOGyrCtI");
+  EXPECT_TRUE(program.Close());
+}
+
+HWND FocusOf(const Program& program) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(program.window(), nullptr), &info)) return nullptr;
+  return info.hwndFocus;
+}
+
+TEST(Startup, TheTaskbarButtonIsTitledQuelbrookBeforeActivationAndTheFirstRestoreFocusesTheLink) {
+  DeleteSettingsKey();
+  Program program(true, SW_SHOWMINNOACTIVE);
+  const std::vector<HWND> buttons = TaskbarButtonWindows(program.pid());
+  ASSERT_EQ(buttons.size(), 1u) << "one taskbar button";
+  EXPECT_EQ(WindowText(buttons[0]), "Quelbrook");
+  EXPECT_EQ(WindowText(program.window()), "_mainForm") << "the activation steps ran before the restore";
+  EXPECT_EQ(GetWindow(program.window(), GW_OWNER), buttons[0]);
+
+  // The user restores the program from its taskbar button.
+  PostMessageA(buttons[0], WM_SYSCOMMAND, SC_RESTORE, 0);
+  MainWindow window(program);
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(program.window()) && window.Caption() == "Quelbrook"; }))
+      << "restoring did not show and activate the window";
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(program) == window.Find(Control::LinkAdvEdit); })) << FocusOf(program);
+  EXPECT_EQ(window.ClientHeight(), window.Scale(251));
+  EXPECT_EQ(TaskbarButtonWindows(program.pid()), buttons);
+  EXPECT_TRUE(program.Close());
+}
+
+TEST(Startup, MinimiseAndRestoreGiveTheFocusBackToTheControlThatHadIt) {
+  DeleteSettingsKey();
+  Program program;
+  MainWindow window(program);
+  const std::vector<HWND> buttons = TaskbarButtonWindows(program.pid());
+  ASSERT_EQ(buttons.size(), 1u);
+  EXPECT_EQ(WindowText(buttons[0]), "Quelbrook");
+  const HWND link = window.Find(Control::LinkAdvEdit), folder = window.Find(Control::SaveAdvDirectoryEdit);
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(program) == link; }));
+  PostMessageA(link, WM_KEYDOWN, VK_TAB, 0x000F0001);  // through the window's dialog keys
+  PostMessageA(link, WM_KEYUP, VK_TAB, 0xC00F0001);
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(program) == folder; }));
+
+  PostMessageA(program.window(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  ASSERT_TRUE(WaitUntil([&] { return IsIconic(buttons[0]) && !IsWindowVisible(program.window()); }))
+      << "minimising did not go to the taskbar button";
+  PostMessageA(buttons[0], WM_SYSCOMMAND, SC_RESTORE, 0);
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(program.window()); }));
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(program) == folder; })) << FocusOf(program);
   EXPECT_TRUE(program.Close());
 }
 

@@ -149,6 +149,21 @@ TEST_F(FolderEditTest, CancelOrTheSameFolderChangesNothing) {
   EXPECT_EQ(changes, 0);
 }
 
+TEST_F(FolderEditTest, AnEmptyFieldOpensTheBrowserAtTheCurrentDirectory) {
+  char before[MAX_PATH] = {};
+  GetCurrentDirectoryA(sizeof before, before);
+  ASSERT_TRUE(SetCurrentDirectoryA("C:\\windows"));
+  field.SetText("");
+  answer = "C:\\windows";
+  field.Browse();
+  SetCurrentDirectoryA(before);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_STRCASEEQ(calls[0].c_str(), "Select Directory|C:\\windows");
+  // The folder confirmed there differs from the empty text: it replaces it.
+  EXPECT_EQ(field.Text(), "C:\\windows");
+  EXPECT_EQ(changes, 1);
+}
+
 TEST_F(FolderEditTest, DisabledFieldOpensNoBrowser) {
   field.SetEnabled(false);
   SendMessageA(field.button(), BM_CLICK, 0, 0);

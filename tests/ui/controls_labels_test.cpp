@@ -65,6 +65,26 @@ TEST_F(LabelsTest, RichLabelShowsPlainTextOnWhiteFromTheTopAndBoldIsWider) {
   EXPECT_GT(inkRight(b), inkRight(a)) << "bold run not drawn bold";
 }
 
+TEST_F(LabelsTest, ARichLabelTakesItsTextsWidthWhereTheFontIsWiderThanTheDesign) {
+  ui::RichLabel narrow, wide;
+  ui::RichLabelParams params;
+  params.font = font.get();
+  params.richText = "<b>Example:</b>";
+  params.rect = {57, 155, 67, 172};  // 10 pixels: too narrow for any font
+  ASSERT_TRUE(narrow.Create(host.hwnd(), params));
+  params.rect = {57, 175, 357, 192};  // wider than the text: kept
+  ASSERT_TRUE(wide.Create(host.hwnd(), params));
+  const ui::Font bold = ui::MakeBoldCopy(font.get());
+  RECT r;
+  GetWindowRect(narrow.hwnd(), &r);
+  MapWindowPoints(nullptr, host.hwnd(), reinterpret_cast<POINT*>(&r), 2);
+  EXPECT_EQ(r.left, 57);
+  EXPECT_EQ(r.bottom - r.top, 17);
+  EXPECT_EQ(r.right - r.left, ui::MeasureText(bold.get(), "Example:").cx);
+  GetWindowRect(wide.hwnd(), &r);
+  EXPECT_EQ(r.right - r.left, 300);
+}
+
 TEST_F(LabelsTest, StaticTextDrawsOnItsBackgroundAndTakesNoFocus) {
   ui::StaticText text;
   ui::StaticTextParams params;

@@ -139,6 +139,27 @@ TEST_F(JobTest, ClosingDuringAJobEndsTheWindowOnlyAfterTheJob) {
   EXPECT_FALSE(IsWindow(window));
 }
 
+TEST_F(JobTest, ClosingDuringAFailingJobEndsTheWindowOnlyAfterItsReportIsAnswered) {
+  http_.script = {Begin(200), Data(100, 'a'), Fail("Connection closed gracefully")};
+  T_mainForm& f = StartedWithFakeHttp();
+  const HWND window = f.hwnd();
+  bool alive_through_report = false;
+  // The report's box runs a message loop of its own until it is answered.
+  app_.SetErrorReporter([&](const std::string& caption, const std::string& text) {
+    reports_.emplace_back(caption, text);
+    app_.HandlePendingMessages();
+    alive_through_report = IsWindow(window) != FALSE;
+  });
+  Probe probe([&] { SendMessageA(window, WM_CLOSE, 0, 0); });
+  probe.Post();
+  SendMessageA(f.StartAdvToolButton.hwnd(), BM_CLICK, 0, 0);
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_EQ(reports_[0].second, "Connection closed gracefully.");
+  EXPECT_TRUE(alive_through_report) << "the close reached the report's own loop";
+  app_.HandlePendingMessages();
+  EXPECT_FALSE(IsWindow(window));
+}
+
 TEST_F(JobTest, ClosingWhenIdleEndsTheWindowAtOnce) {
   T_mainForm& f = StartedWithFakeHttp();
   const HWND window = f.hwnd();

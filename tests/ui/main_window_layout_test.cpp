@@ -7,10 +7,13 @@
 
 #include "job/site.h"
 #include "main/links.h"
+#include "platform/ui/font.h"
 
 namespace {
 
-enum class Place { Table, TextWidthCentred, TextWidthFromLeft, WidthFromCaption, Docked, Picture };
+// Table: the designed rectangle (the logo's size follows its picture, which is the designed 205 x 50).
+// AtLeastText: the designed place and height, as wide as the designed box and the text in the font in use.
+enum class Place { Table, AtLeastText, TextWidthCentred, TextWidthFromLeft, Docked };
 
 struct Row {
   Ctl id;
@@ -26,16 +29,16 @@ const Row kRows[] = {
     {Ctl::MainStatusBar, "msctls_statusbar32", LayoutParent::Window, nullptr, true, true, Place::Docked},
     {Ctl::StopButton, "QbPictureButton", LayoutParent::MainStatusBar, "", false, true, Place::Table},
     {Ctl::Panel1, "QbPanel", LayoutParent::Window, "", true, true, Place::Table},
-    {Ctl::LogoImage, "QbPictureBox", LayoutParent::Panel1, "", true, true, Place::Picture},
+    {Ctl::LogoImage, "QbPictureBox", LayoutParent::Panel1, "", true, true, Place::Table},
     {Ctl::StartAdvToolButton, "QbFlatButton", LayoutParent::Panel1, "Start", true, true, Place::Table},
-    {Ctl::SaveToHTMLabel, "QbRichLabel", LayoutParent::Panel1, "Save To:", true, true, Place::Table},
-    {Ctl::LinkHTMLabel, "QbRichLabel", LayoutParent::Panel1, "Link:", true, true, Place::Table},
-    {Ctl::ExampleHTMLabel, "QbRichLabel", LayoutParent::Panel1, "Example:", true, true, Place::Table},
+    {Ctl::SaveToHTMLabel, "QbRichLabel", LayoutParent::Panel1, "Save To:", true, true, Place::AtLeastText},
+    {Ctl::LinkHTMLabel, "QbRichLabel", LayoutParent::Panel1, "Link:", true, true, Place::AtLeastText},
+    {Ctl::ExampleHTMLabel, "QbRichLabel", LayoutParent::Panel1, "Example:", true, true, Place::AtLeastText},
     {Ctl::SiteLabel, "QbLinkLabel", LayoutParent::Panel1, kSiteAddress, true, true, Place::TextWidthCentred},
     {Ctl::ferbLabel, "QbLinkLabel", LayoutParent::Panel1, kPartnerAAddress, true, true, Place::TextWidthCentred},
     {Ctl::NoteHTMLabel, "QbRichLabel", LayoutParent::Panel1,
-     "Note: if you get audio but no video, you might be missing an video codec ", true, true, Place::Table},
-    {Ctl::SaveAsHTMLabel, "QbRichLabel", LayoutParent::Panel1, "Save As:", true, true, Place::Table},
+     "Note: if you get audio but no video, you might be missing an video codec ", true, true, Place::AtLeastText},
+    {Ctl::SaveAsHTMLabel, "QbRichLabel", LayoutParent::Panel1, "Save As:", true, true, Place::AtLeastText},
     {Ctl::OpenLabel, "QbLinkLabel", LayoutParent::Panel1, "Open ...", true, true, Place::TextWidthFromLeft},
     {Ctl::qorLabel, "QbLinkLabel", LayoutParent::Panel1, kPartnerBAddress, true, false, Place::TextWidthCentred},
     {Ctl::LinkAdvEdit, "Edit", LayoutParent::Panel1, "", true, true, Place::Table},
@@ -44,7 +47,7 @@ const Row kRows[] = {
     {Ctl::SaveAdvDirectoryEdit, "Edit", LayoutParent::Panel1, "", true, true, Place::Table},
     {Ctl::AviALComboBox, "ComboBox", LayoutParent::Panel1, "AVI", true, true, Place::Table},
     {Ctl::ProxyALCheckBox, "QbFlatCheckBox", LayoutParent::Panel1, "Use HTTP proxy", true, true,
-     Place::WidthFromCaption},
+     Place::TextWidthFromLeft},
     {Ctl::ServerALStaticText, "QbStaticText", LayoutParent::Panel1, "Server", true, true, Place::TextWidthFromLeft},
     {Ctl::ServerALEdit, "Edit", LayoutParent::Panel1, "", false, true, Place::Table},
     {Ctl::PortALStaticText, "QbStaticText", LayoutParent::Panel1, "Port", true, true, Place::TextWidthFromLeft},
@@ -95,18 +98,20 @@ TEST_F(LayoutTest, EveryControlIsWhereAndWhatTheLayoutSays) {
         EXPECT_GT(r.right - r.left, 100);  // the whole address, not a fixed box
         break;
       case Place::TextWidthFromLeft:
-      case Place::WidthFromCaption:
         EXPECT_EQ(r.left, d.left);
         EXPECT_EQ(r.top, d.top);
         EXPECT_EQ(r.bottom - r.top, d.height);
         EXPECT_GT(r.right - r.left, 15);
         break;
-      case Place::Picture:  // the size follows the picture: the logo is the designed 205 x 50
+      case Place::AtLeastText: {
         EXPECT_EQ(r.left, d.left);
         EXPECT_EQ(r.top, d.top);
-        EXPECT_EQ(r.right - r.left, d.width);
         EXPECT_EQ(r.bottom - r.top, d.height);
+        EXPECT_GE(r.right - r.left, d.width);
+        const auto font = reinterpret_cast<HFONT>(SendMessageA(w, WM_GETFONT, 0, 0));
+        EXPECT_GE(r.right - r.left, ui::MeasureText(font, Text(w)).cx) << "the text does not fit";
         break;
+      }
     }
   }
 }

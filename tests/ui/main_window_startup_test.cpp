@@ -84,12 +84,80 @@ TEST_F(StartupTest, AMinimisedStartWaitsForTheFirstRestore) {
   app_.HandlePendingMessages();
   EXPECT_FALSE(f.Activated());
   EXPECT_EQ(coin_draws_, 0);
-  ShowWindow(f.hwnd(), SW_RESTORE);
-  SetForegroundWindow(f.hwnd());
+  EXPECT_TRUE(IsIconic(app_.TaskbarWindow()));
+  EXPECT_FALSE(IsWindowVisible(f.hwnd()));
+  // The user restores it from its taskbar button.
+  ShowWindow(app_.TaskbarWindow(), SW_RESTORE);
   app_.HandlePendingMessages();
+  EXPECT_TRUE(IsWindowVisible(f.hwnd()));
   EXPECT_TRUE(f.Activated());
   EXPECT_EQ(coin_draws_, 1);
   EXPECT_EQ(ClientSize(f.hwnd()).cy, design::kCompactClientHeight);
+  EXPECT_EQ(GetFocus(), f.LinkAdvEdit.hwnd());
+}
+
+TEST_F(StartupTest, TheTaskbarButtonIsTheApplicationsWindowTitledFromTheStart) {
+  T_mainForm& f = Make();
+  const HWND taskbar = app_.TaskbarWindow();
+  ASSERT_TRUE(taskbar);
+  EXPECT_EQ(GetWindow(f.hwnd(), GW_OWNER), taskbar);
+  EXPECT_EQ(Text(taskbar), "Quelbrook");
+  EXPECT_EQ(Text(f.hwnd()), "_mainForm");
+  EXPECT_FALSE(GetWindowLongPtrA(taskbar, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+  EXPECT_FALSE(GetWindow(taskbar, GW_OWNER));
+}
+
+TEST_F(StartupTest, MinimiseHidesBehindTheTaskbarButtonAndRestoreGivesTheFocusBack) {
+  T_mainForm& f = Started();
+  SetFocus(f.AviALComboBox.hwnd());
+  SendMessageA(f.hwnd(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  app_.HandlePendingMessages();
+  EXPECT_TRUE(IsIconic(app_.TaskbarWindow()));
+  EXPECT_FALSE(IsWindowVisible(f.hwnd()));
+  ShowWindow(app_.TaskbarWindow(), SW_RESTORE);
+  app_.HandlePendingMessages();
+  EXPECT_TRUE(IsWindowVisible(f.hwnd()));
+  EXPECT_EQ(GetFocus(), f.AviALComboBox.hwnd());
+  // Restoring the window itself from an iconic state does the same.
+  ShowWindow(f.hwnd(), SW_MINIMIZE);
+  ShowWindow(f.hwnd(), SW_RESTORE);
+  SetActiveWindow(f.hwnd());
+  app_.HandlePendingMessages();
+  EXPECT_EQ(GetFocus(), f.AviALComboBox.hwnd());
+}
+
+bool AnyMainWindowLeft() {
+  bool found = false;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND w, LPARAM lp) -> BOOL {
+        char name[32] = {};
+        GetClassNameA(w, name, sizeof name);
+        if (std::string(name) == "T_mainForm") *reinterpret_cast<bool*>(lp) = true;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+TEST_F(StartupTest, AFailedCreationLeavesNoWindowAndIsReportedOnce) {
+  for (Ctl failing : {Ctl::MainStatusBar, Ctl::LinkAdvEdit, Ctl::PortALEdit}) {
+    const std::string name = Layout::Place(failing).name;
+    SCOPED_TRACE(name);
+    reports_.clear();
+    T_mainForm::Options o = TestOptions();
+    o.fail_creating = failing;
+    o.quit_on_destroy = true;  // as the program's: a quit request would end the report's own loop
+    EXPECT_EQ(RunMainWindow(app_, SW_SHOWNORMAL, std::move(o)), 1);
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_EQ(reports_[0].first, "Quelbrook");
+    EXPECT_EQ(reports_[0].second, "Cannot create " + name + ".");
+    EXPECT_FALSE(AnyMainWindowLeft());
+    EXPECT_EQ(_mainForm, nullptr);
+    EXPECT_EQ(app_.MainWindow(), nullptr);
+    MSG quit;
+    EXPECT_FALSE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the failure asked the loop to end";
+  }
 }
 
 struct LanguageCase {

@@ -162,6 +162,18 @@ TEST(LinkCheck, AFinishedJobNoLongerHoldsItsFiles) {
   FakeJobWindow window;
   ExistingFiles files;
   EXPECT_TRUE(CheckLink({kSample, "C:\\Videos", 0}, window, files, running));
+  EXPECT_TRUE(running.Empty());
+}
+
+TEST(RunningJobs, AJobBegunBeforeItsFilesAreKnownCountsButHoldsNoFile) {
+  RunningJobs running;
+  {
+    RunningJobs::Entry begun = running.Begin();
+    EXPECT_FALSE(running.Empty());
+    EXPECT_FALSE(running.Uses(""));
+    EXPECT_FALSE(running.Uses("C:\\Videos\\tcxhOGyrCtI.avi"));
+  }
+  EXPECT_TRUE(running.Empty());
 }
 
 }  // namespace

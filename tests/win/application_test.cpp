@@ -73,11 +73,4 @@ TEST(Application, HandlingPendingMessagesLeavesTheQuitRequestForTheLoop) {
   DestroyWindow(w);
 }
 
-TEST(Application, KnowsItsExecutable) {
-  const std::string exe = Application::ExeName();
-  ASSERT_GT(exe.size(), 4u);
-  EXPECT_EQ(exe.substr(exe.size() - 4), ".exe");
-  EXPECT_EQ(GetFileAttributesA(exe.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
-}
-
 }  // namespace

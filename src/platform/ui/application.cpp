@@ -3,8 +3,7 @@
 #include <commctrl.h>
 #include <objbase.h>
 
-#include <vector>
-
+#include "platform/ui/taskbar_window.h"
 #include "platform/ui/window_base.h"
 
 std::string ErrorReportText(const std::string& message) {
@@ -21,6 +20,7 @@ Application::Application() {
 }
 
 Application::~Application() {
+  taskbar_.reset();
   ui::SetErrorReporter(nullptr);
   if (com_initialised_) CoUninitialize();
 }
@@ -69,11 +69,37 @@ void Application::ShowError(const std::string& message) {
   MessageBoxA(owner, text.c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
 }
 
-std::string Application::ExeName() {
-  std::vector<char> buffer(MAX_PATH);
-  for (;;) {
-    const DWORD n = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (n < buffer.size()) return std::string(buffer.data(), n);
-    buffer.resize(buffer.size() * 2);
+void Application::SetTitle(const std::string& title) {
+  title_ = title;
+  if (taskbar_) SetWindowTextA(taskbar_->hwnd(), title_.c_str());
+}
+
+void Application::SetMainWindow(HWND window) {
+  main_window_ = window;
+  if (taskbar_) taskbar_->SetMainWindow(window);
+}
+
+HWND Application::TaskbarWindow() {
+  if (!taskbar_) {
+    auto window = std::make_unique<ui::TaskbarWindow>();
+    if (!window->Create(title_)) return nullptr;
+    window->SetMainWindow(main_window_);
+    taskbar_ = std::move(window);
   }
+  return taskbar_->hwnd();
+}
+
+void Application::ShowMainWindow(int show_command) {
+  if (TaskbarWindow()) {
+    taskbar_->ShowWith(show_command);
+  } else if (main_window_) {
+    ShowWindow(main_window_, show_command);
+  }
+  if (main_window_) UpdateWindow(main_window_);
+}
+
+bool Application::Minimise() {
+  if (!taskbar_) return false;
+  taskbar_->Minimise();
+  return true;
 }

@@ -1,15 +1,20 @@
 #pragma once
-// The application object: title, message loop, handling pending messages, the standard error
-// report and the executable's path. One per run, on the user-interface thread.
+// The application object: title, the window that carries the taskbar button, message loop,
+// handling pending messages, the standard error report. One per run, on the user-interface thread.
 #include <windows.h>
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 
 // The error report's text: the message with a full stop appended when its last character sorts
 // after "." (so "...abc" gets one, "...'", "...)" and "....": none).
 std::string ErrorReportText(const std::string& message);
+
+namespace ui {
+class TaskbarWindow;
+}
 
 class Application {
  public:
@@ -22,12 +27,21 @@ class Application {
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
-  void SetTitle(const std::string& title) { title_ = title; }
-  const std::string& Title() const { return title_; }
+  // The caption of the error report and the text of the taskbar button.
+  void SetTitle(const std::string& title);
 
   // The window whose keyboard navigation the loop handles and which owns the error report.
-  void SetMainWindow(HWND window) { main_window_ = window; }
+  void SetMainWindow(HWND window);
   HWND MainWindow() const { return main_window_; }
+
+  // The window that carries the taskbar button (made on the first call; nullptr when it cannot
+  // be made): the main window's owner, for taskbar progress and the like.
+  HWND TaskbarWindow();
+  // Shows the main window as the start request asks; a minimised start leaves it hidden behind
+  // the minimised taskbar button until the user restores it.
+  void ShowMainWindow(int show_command);
+  // Minimises the program to its taskbar button; false when there is no taskbar window.
+  bool Minimise();
 
   // Handles messages until WM_QUIT; returns its exit code.
   int Run();
@@ -40,14 +54,12 @@ class Application {
   void ShowError(const std::string& message);
   void SetErrorReporter(ErrorReporter reporter) { reporter_ = std::move(reporter); }
 
-  // The full path of the running executable.
-  static std::string ExeName();
-
  private:
   void Dispatch(MSG& msg);
 
   std::string title_;
   HWND main_window_ = nullptr;
   ErrorReporter reporter_;
+  std::unique_ptr<ui::TaskbarWindow> taskbar_;
   bool com_initialised_ = false;
 };

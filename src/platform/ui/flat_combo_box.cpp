@@ -59,23 +59,9 @@ std::string FlatComboBox::ItemText(int index) const {
 }
 
 LRESULT FlatComboBox::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  if (const auto r = HandlePaint(hwnd(), msg, wp, [this](HDC dc, const RECT& client, const RECT&) { Paint(dc, client); }))
+    return *r;
   switch (msg) {
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT: {
-      PaintScope paint(hwnd());
-      RECT client;
-      GetClientRect(hwnd(), &client);
-      DoubleBuffer buffer(paint.dc(), client);
-      Paint(buffer.dc(), client);
-      return 0;
-    }
-    case WM_PRINTCLIENT: {
-      RECT client;
-      GetClientRect(hwnd(), &client);
-      Paint(reinterpret_cast<HDC>(wp), client);
-      return 0;
-    }
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
     case WM_ENABLE: {

@@ -79,6 +79,12 @@ std::optional<std::string> BrowseForFolder(HWND owner, const std::string& title,
   return std::string(path);
 }
 
+std::string CurrentDirectory() {
+  char path[MAX_PATH + 1] = {};
+  const DWORD n = GetCurrentDirectoryA(sizeof(path), path);
+  return n > 0 && n < sizeof(path) ? std::string(path, n) : std::string();
+}
+
 bool FolderEdit::Create(HWND parent, const FolderEditParams& params) {
   params_ = params;
   background_.Reset(CreateSolidBrush(params.background));
@@ -106,11 +112,12 @@ void FolderEdit::SetText(const std::string& text) { SetWindowTextA(hwnd(), text.
 
 void FolderEdit::Browse() {
   if (!IsWindowEnabled(hwnd()) || !browser) return;
-  const std::string start = Text();
+  const std::string text = Text();
   RECT field;
   GetWindowRect(hwnd(), &field);
-  const auto chosen = browser(GetAncestor(hwnd(), GA_ROOT), params_.browseTitle, start, field);
-  if (chosen && *chosen != start) {
+  const auto chosen =
+      browser(GetAncestor(hwnd(), GA_ROOT), params_.browseTitle, text.empty() ? CurrentDirectory() : text, field);
+  if (chosen && *chosen != text) {
     SetText(*chosen);
     Guarded(onChange);
   }

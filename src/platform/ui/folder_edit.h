@@ -1,7 +1,7 @@
 #pragma once
 // A read-only folder field: a flat edit with a soft border and, at its right end, a browse button
 // showing the three-dot picture. The button, or F4 in the field, opens the system's folder browser
-// at the field's text, below the field (above when there is no room below); a confirmed folder that
+// at the field's text (at the current directory when the field is empty), below the field (above when there is no room below); a confirmed folder that
 // differs from the text replaces it. Typing never changes the text.
 #include <windows.h>
 
@@ -37,6 +37,8 @@ using FolderBrowser =
 std::optional<std::string> BrowseForFolder(HWND owner, const std::string& title, const std::string& start,
                                            const RECT& fieldOnScreen);
 
+// The process's current directory ("" when it cannot be read).
+std::string CurrentDirectory();
 // Where the browser goes: its top-left for a dialog of `dialog` size, below the field when it fits
 // on the work area, otherwise above it; kept inside the work area horizontally.
 POINT PlaceBelowOrAbove(const RECT& field, SIZE dialog, const RECT& workArea);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/ui/font.h"
+
 namespace ui {
 
 namespace {
@@ -71,11 +73,21 @@ void DrawRichRuns(HDC dc, const std::vector<RichRun>& runs, HFONT regular, HFONT
   SetTextAlign(dc, oldAlign);
 }
 
+int RichRunsWidth(const std::vector<RichRun>& runs, HFONT regular, HFONT bold) {
+  int width = 0;
+  for (const auto& run : runs) width += MeasureText(run.bold && bold ? bold : regular, run.text).cx;
+  return width;
+}
+
 bool RichLabel::Create(HWND parent, const RichLabelParams& params) {
   params_ = params;
   runs_ = ParseRichText(params.richText);
   bold_ = MakeBoldCopy(params.font);
-  return CreateCustom("QbRichLabel", 0, WS_VISIBLE, parent, params.rect, PlainText(runs_).c_str());
+  RECT rect = params.rect;
+  const int needed = params.insetLeft + RichRunsWidth(runs_, params.font, bold_.get());
+  if (needed > rect.right - rect.left) rect.right = rect.left + needed;
+  params_.rect = rect;
+  return CreateCustom("QbRichLabel", 0, WS_VISIBLE, parent, rect, PlainText(runs_).c_str());
 }
 
 void RichLabel::SetRichText(const std::string& rich) {

@@ -1,6 +1,7 @@
 #pragma once
 // A label of rich text: plain text with <b>…</b> for bold, drawn at the top of its rectangle on
-// its background. Its window text is the text without the tags.
+// its background. Its window text is the text without the tags. Where the font in use makes the
+// text wider than the rectangle, the label takes the text's width (the left edge kept).
 #include <windows.h>
 
 #include <string>
@@ -49,6 +50,8 @@ class RichLabel : public CustomWindow {
 // Draws rich runs from (x, y) along one line, clipped to `clip`; shared with the status bar.
 void DrawRichRuns(HDC dc, const std::vector<RichRun>& runs, HFONT regular, HFONT bold, int x, int y,
                   const RECT& clip, COLORREF color);
+// The width of rich runs drawn on one line.
+int RichRunsWidth(const std::vector<RichRun>& runs, HFONT regular, HFONT bold);
 // A bold copy of a font (nullptr when the font cannot be read).
 Font MakeBoldCopy(HFONT font);
 

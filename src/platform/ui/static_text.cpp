@@ -1,12 +1,14 @@
 #include "platform/ui/static_text.h"
 
+#include "platform/ui/font.h"
 #include "platform/ui/gdi.h"
 
 namespace ui {
 
 bool StaticText::Create(HWND parent, const StaticTextParams& params) {
   params_ = params;
-  return CreateCustom("QbStaticText", 0, WS_VISIBLE, parent, params.rect, params.text.c_str());
+  if (params.autoWidth) params_.rect.right = params.rect.left + MeasureText(params.font, params.text).cx;
+  return CreateCustom("QbStaticText", 0, WS_VISIBLE, parent, params_.rect, params.text.c_str());
 }
 
 void StaticText::SetText(const std::string& text) { SetWindowTextA(hwnd(), text.c_str()); }

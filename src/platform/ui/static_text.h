@@ -14,6 +14,7 @@ struct StaticTextParams {
   HFONT font = nullptr;  // not owned
   COLORREF textColor = GetSysColor(COLOR_WINDOWTEXT);
   COLORREF background = RGB(255, 255, 255);
+  bool autoWidth = false;  // the width follows the text, the left edge kept
 };
 
 class StaticText : public CustomWindow {

@@ -117,7 +117,7 @@ std::string StatusBar::PanelText(int index) const {
 }
 
 void StatusBar::SetProgressPosition(int position) {
-  position = std::clamp(position, min_, std::max(min_, max_));
+  position = std::clamp(position, 0, std::max(0, max_));
   if (position == position_) return;  // no pixel would change
   position_ = position;
   const int index = ProgressIndex();
@@ -129,32 +129,16 @@ void StatusBar::SetProgressPosition(int position) {
 
 void StatusBar::SetProgressMax(int max) {
   max_ = max;
-  if (position_ > std::max(min_, max_)) SetProgressPosition(max_);
+  if (position_ > std::max(0, max_)) SetProgressPosition(max_);
 }
 
 void StatusBar::Repaint() { RedrawWindow(hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN); }
 
 LRESULT StatusBar::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-  switch (msg) {
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT: {
-      PaintScope paint(hwnd());
-      RECT client;
-      GetClientRect(hwnd(), &client);
-      DoubleBuffer buffer(paint.dc(), paint.dirty());
-      Paint(buffer.dc(), client, paint.dirty());
-      return 0;
-    }
-    case WM_PRINTCLIENT: {
-      RECT client;
-      GetClientRect(hwnd(), &client);
-      Paint(reinterpret_cast<HDC>(wp), client, client);
-      return 0;
-    }
-    default:
-      return CallDefault(msg, wp, lp);
-  }
+  if (const auto r = HandlePaint(hwnd(), msg, wp,
+                                 [this](HDC dc, const RECT& client, const RECT& dirty) { Paint(dc, client, dirty); }))
+    return *r;
+  return CallDefault(msg, wp, lp);
 }
 
 bool StatusBar::HandleParentMessage(UINT msg, WPARAM, LPARAM, LRESULT*) {

@@ -42,7 +42,6 @@ class StatusBar : public SubclassedControl {
   bool Create(HWND parent, const StatusBarParams& params);
   // Back to the bottom of the parent at full width (call on the parent's WM_SIZE).
   void DockBottom();
-  int Height() const { return params_.height; }
 
   int PanelCount() const { return static_cast<int>(params_.panels.size()); }
   void SetPanelText(int index, const std::string& text);
@@ -52,7 +51,7 @@ class StatusBar : public SubclassedControl {
   // the previous right edge.
   RECT PanelRect(int index) const;
 
-  // The progress panel (the first of progress style).
+  // The progress panel (the first of progress style); its minimum is 0.
   void SetProgressPosition(int position);
   int ProgressPosition() const { return position_; }
   void SetProgressMax(int max);
@@ -77,7 +76,6 @@ class StatusBar : public SubclassedControl {
   Font boldFont_;
   std::vector<std::string> texts_;
   int position_ = 0;
-  int min_ = 0;
   int max_ = 100;
 };
 

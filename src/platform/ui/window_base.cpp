@@ -37,9 +37,9 @@ void ReportError(const std::exception& error) noexcept {
   }
 }
 
-void Guarded(const std::function<void()>& f) noexcept {
+void ReportCurrentException() noexcept {
   try {
-    if (f) f();
+    throw;
   } catch (const std::exception& e) {
     ReportError(e);
   } catch (...) {
@@ -47,54 +47,66 @@ void Guarded(const std::function<void()>& f) noexcept {
   }
 }
 
+void Guarded(const std::function<void()>& f) noexcept {
+  CallReporting(0, [&] {
+    if (f) f();
+    return 0;
+  });
+}
+
+void CentreOnScreen(HWND window) {
+  RECT r;
+  GetWindowRect(window, &r);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  SetWindowPos(window, nullptr, (GetSystemMetrics(SM_CXSCREEN) - w) / 2, (GetSystemMetrics(SM_CYSCREEN) - h) / 2, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // ---- CustomWindow
 
-CustomWindow::~CustomWindow() {
+CustomWindow::~CustomWindow() { DestroyNow(); }
+
+void CustomWindow::DestroyNow() {
   if (!hwnd_) return;
-  // From here on messages go to DefWindowProc: the derived parts are already gone.
+  // From here on messages go to DefWindowProc: the derived parts may already be gone.
   SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
   HWND hwnd = std::exchange(hwnd_, nullptr);
   DestroyWindow(hwnd);
 }
 
-bool CustomWindow::CreateCustom(const char* className, DWORD exStyle, DWORD style, HWND parent, const RECT& rect,
-                                const char* text, HCURSOR cursor) {
+bool CustomWindow::CreateOfClass(const WindowClassParams& cls, DWORD exStyle, DWORD style, HWND parent,
+                                 const RECT& rect, const char* text) {
   WNDCLASSEXA wc{};
   wc.cbSize = sizeof(wc);
-  if (!GetClassInfoExA(Module(), className, &wc)) {
+  if (!GetClassInfoExA(Module(), cls.name, &wc)) {
     wc = {};
     wc.cbSize = sizeof(wc);
     wc.lpfnWndProc = Proc;
     wc.hInstance = Module();
-    wc.hCursor = cursor ? cursor : LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
-    wc.lpszClassName = className;
+    wc.hCursor = cls.cursor ? cls.cursor : LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+    wc.hIcon = cls.icon;
+    wc.hIconSm = cls.smallIcon;
+    wc.lpszClassName = cls.name;
     if (!RegisterClassExA(&wc)) return false;
   }
-  return CreateWindowExA(exStyle, className, text ? text : "", style | WS_CHILD, rect.left, rect.top,
-                         rect.right - rect.left, rect.bottom - rect.top, parent, nullptr, Module(), this) != nullptr;
+  return CreateWindowExA(exStyle, cls.name, text ? text : "", style, rect.left, rect.top, rect.right - rect.left,
+                         rect.bottom - rect.top, parent, nullptr, Module(), this) != nullptr;
+}
+
+bool CustomWindow::CreateCustom(const char* className, DWORD exStyle, DWORD style, HWND parent, const RECT& rect,
+                                const char* text, HCURSOR cursor) {
+  return CreateOfClass({className, cursor}, exStyle, style | WS_CHILD, parent, rect, text);
+}
+
+bool CustomWindow::CreateTopLevel(const WindowClassParams& cls, DWORD exStyle, DWORD style, HWND owner,
+                                  const RECT& rect, const char* text) {
+  return CreateOfClass(cls, exStyle, style & ~static_cast<DWORD>(WS_CHILD), owner, rect, text);
 }
 
 LRESULT CustomWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-  switch (msg) {
-    case WM_ERASEBKGND:
-      return 1;  // Paint covers every pixel
-    case WM_PAINT: {
-      PaintScope paint(hwnd_);
-      RECT client;
-      GetClientRect(hwnd_, &client);
-      DoubleBuffer buffer(paint.dc(), paint.dirty());
-      Paint(buffer.dc(), client);
-      return 0;
-    }
-    case WM_PRINTCLIENT: {
-      RECT client;
-      GetClientRect(hwnd_, &client);
-      Paint(reinterpret_cast<HDC>(wp), client);
-      return 0;
-    }
-    default:
-      return DefWindowProcA(hwnd_, msg, wp, lp);
-  }
+  if (const auto r = HandlePaint(hwnd_, msg, wp, [this](HDC dc, const RECT& client, const RECT&) { Paint(dc, client); }))
+    return *r;
+  return DefWindowProcA(hwnd_, msg, wp, lp);
 }
 
 void CustomWindow::Paint(HDC, const RECT&) {}
@@ -125,14 +137,7 @@ LRESULT CALLBACK CustomWindow::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   }
   auto* self = reinterpret_cast<CustomWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
   if (!self) return DefWindowProcA(hwnd, msg, wp, lp);
-  LRESULT result = 0;
-  try {
-    result = self->HandleMessage(msg, wp, lp);
-  } catch (const std::exception& e) {
-    ReportError(e);
-  } catch (...) {
-    ReportError(std::runtime_error("Unknown error"));
-  }
+  const LRESULT result = CallReporting<LRESULT>(0, [&] { return self->HandleMessage(msg, wp, lp); });
   if (msg == WM_NCDESTROY) {
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
     self->hwnd_ = nullptr;
@@ -187,14 +192,7 @@ LRESULT CALLBACK SubclassedControl::ControlProc(HWND hwnd, UINT msg, WPARAM wp, 
     self->Detach();
     return DefSubclassProc(hwnd, msg, wp, lp);
   }
-  try {
-    return self->HandleMessage(msg, wp, lp);
-  } catch (const std::exception& e) {
-    ReportError(e);
-  } catch (...) {
-    ReportError(std::runtime_error("Unknown error"));
-  }
-  return 0;
+  return CallReporting<LRESULT>(0, [&] { return self->HandleMessage(msg, wp, lp); });
 }
 
 LRESULT CALLBACK SubclassedControl::ParentProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
@@ -222,17 +220,25 @@ LRESULT CALLBACK SubclassedControl::ParentProc(HWND hwnd, UINT msg, WPARAM wp, L
   }
   if (ours) {
     LRESULT result = 0;
-    bool handled = false;
-    try {
-      handled = self->HandleParentMessage(msg, wp, lp, &result);
-    } catch (const std::exception& e) {
-      ReportError(e);
-    } catch (...) {
-      ReportError(std::runtime_error("Unknown error"));
-    }
+    const bool handled = CallReporting(false, [&] { return self->HandleParentMessage(msg, wp, lp, &result); });
     if (handled && msg != WM_SIZE) return result;
   }
   return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+// ---- ModalDialog
+
+INT_PTR ModalDialog::RunModal(HWND owner, const DLGTEMPLATE* dialogTemplate) {
+  return DialogBoxIndirectParamA(Module(), dialogTemplate, owner, Proc, reinterpret_cast<LPARAM>(this));
+}
+
+INT_PTR CALLBACK ModalDialog::Proc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_INITDIALOG) SetWindowLongPtrA(dialog, DWLP_USER, lp);
+  auto* self = reinterpret_cast<ModalDialog*>(GetWindowLongPtrA(dialog, DWLP_USER));
+  if (!self) return FALSE;
+  const INT_PTR result = CallReporting<INT_PTR>(FALSE, [&] { return self->HandleDialogMessage(dialog, msg, wp, lp); });
+  if (msg == WM_NCDESTROY) SetWindowLongPtrA(dialog, DWLP_USER, 0);
+  return result;
 }
 
 }  // namespace ui

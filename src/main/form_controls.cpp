@@ -1,0 +1,253 @@
+// T_mainForm's frame and controls, made from the layout table: each row's kind picks the control
+// kind's parameters, filled from the row's place, text, font, colours and flags.
+#include <sstream>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "main/main_unit.h"
+#include "main/res/resource_ids.h"
+#include "platform/error.h"
+#include "platform/ui/font.h"
+
+namespace {
+
+constexpr char kClassName[] = "T_mainForm";
+
+// What every builder reads: the row, its parent window, and the row's font and colours resolved.
+struct Row {
+  const ControlPlace& place;
+  const Layout& layout;
+  HWND parent;
+  RECT rect;
+  HFONT font;
+  std::string text;
+  bool Has(unsigned flag) const { return (place.flags & flag) != 0; }
+  COLORREF ink() const { return place.ink.Get(); }
+  COLORREF paper() const { return place.paper.Get(); }
+  COLORREF edge() const { return place.edge.Get(); }
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The parameters every kind shares, from the row: place, text, font and colours.
+template <class Params>
+Params Common(const Row& row) {
+  Params params;
+  if constexpr (requires { params.rect; }) params.rect = row.rect;
+  if constexpr (requires { params.text; }) params.text = row.text;
+  if constexpr (requires { params.font; }) params.font = row.font;
+  if constexpr (requires { params.textColor; }) params.textColor = row.ink();
+  if constexpr (requires { params.background; }) params.background = row.paper();
+  return params;
+}
+
+ui::AutoWidth LinkWidth(Width width) {
+  switch (width) {
+    case Width::TextCentred: return ui::AutoWidth::KeepCentre;
+    case Width::TextLeft: return ui::AutoWidth::KeepLeft;
+    default: return ui::AutoWidth::None;
+  }
+}
+
+bool Build(ui::StatusBar& bar, const Row& row, HBITMAP, HBITMAP) {
+  auto params = Common<ui::StatusBarParams>(row);
+  params.height = row.rect.bottom - row.rect.top;
+  const ui::PanelStyle styles[] = {ui::PanelStyle::RichText, ui::PanelStyle::Progress, ui::PanelStyle::Owner,
+                                   ui::PanelStyle::Text};
+  const ui::PanelAlign aligns[] = {ui::PanelAlign::Left, ui::PanelAlign::Centre, ui::PanelAlign::Right,
+                                   ui::PanelAlign::Left};
+  for (size_t i = 0; i < design::kPanelWidths.size(); ++i)
+    params.panels.push_back({styles[i], row.layout.Scale(design::kPanelWidths[i]), aligns[i], design::kPanelTexts[i]});
+  params.richInset = row.layout.Scale(design::kPanelRichInset);
+  params.progressTextColor = row.ink();
+  return bar.Create(row.parent, params);
+}
+
+bool Build(ui::PictureButton& button, const Row& row, HBITMAP picture, HBITMAP disabled) {
+  auto params = Common<ui::PictureButtonParams>(row);
+  params.text.clear();  // the row's text is the tooltip
+  params.tooltip = row.text;
+  params.picture = picture;
+  params.disabledPicture = disabled;
+  params.face = row.paper();
+  return button.Create(row.parent, params);
+}
+
+bool Build(ui::Panel& panel, const Row& row, HBITMAP, HBITMAP) {
+  return panel.Create(row.parent, Common<ui::PanelParams>(row));
+}
+
+bool Build(ui::PictureBox& box, const Row& row, HBITMAP picture, HBITMAP) {
+  auto params = Common<ui::PictureBoxParams>(row);
+  params.place = {row.rect.left, row.rect.top};
+  params.picture = picture;
+  params.scale = static_cast<double>(row.layout.dpi()) / design::kDpi;
+  return box.Create(row.parent, params);
+}
+
+bool Build(ui::FlatButton& button, const Row& row, HBITMAP, HBITMAP) {
+  auto params = Common<ui::FlatButtonParams>(row);
+  params.face = row.paper();
+  params.hotShade = row.edge();
+  return button.Create(row.parent, params);
+}
+
+bool Build(ui::RichLabel& label, const Row& row, HBITMAP, HBITMAP) {
+  auto params = Common<ui::RichLabelParams>(row);
+  params.richText = row.text;
+  return label.Create(row.parent, params);
+}
+
+bool Build(ui::LinkLabel& label, const Row& row, HBITMAP, HBITMAP) {
+  auto params = Common<ui::LinkLabelParams>(row);
+  if (row.place.width == Width::TextCentred) {
+    // Centred under the others, whatever the designed box.
+    const int half = (params.rect.right - params.rect.left) / 2, centre = row.layout.Scale(design::kLinkCentreX);
+    params.rect.left = centre - half;
+    params.rect.right = centre + half;
+  }
+  params.autoWidth = LinkWidth(row.place.width);
+  return label.Create(row.parent, params);
+}
+
+bool Build(ui::FlatEdit& edit, const Row& row, HBITMAP, HBITMAP) {
+  auto params = Common<ui::FlatEditParams>(row);
+  params.border = !row.Has(kNoBorder);
+  params.borderColor = row.edge();
+  params.maxLength = row.place.limit;
+  params.selectAllOnFocus = row.Has(kSelectAllOnFocus);
+  params.readOnly = row.Has(kReadOnly);
+  params.tabStop = !row.Has(kNoTabStop);
+  return edit.Create(row.parent, params);
+}
+
+bool Build(ui::FolderEdit& folder, const Row& row, HBITMAP dots, HBITMAP) {
+  auto params = Common<ui::FolderEditParams>(row);
+  params.dotsPicture = dots;
+  params.buttonWidth = row.layout.Scale(design::kBrowseButtonWidth);
+  return folder.Create(row.parent, params);
+}
+
+bool Build(ui::FlatComboBox& combo, const Row& row, HBITMAP, HBITMAP) {
+  auto params = Common<ui::FlatComboBoxParams>(row);
+  params.items = Lines(row.text);
+  params.itemHeight = row.layout.Scale(design::kListItemHeight);
+  params.borderColor = row.edge();
+  return combo.Create(row.parent, params);
+}
+
+bool Build(ui::FlatCheckBox& check, const Row& row, HBITMAP, HBITMAP) {
+  auto params = Common<ui::FlatCheckBoxParams>(row);
+  params.autoWidth = row.place.width != Width::Designed;
+  params.tabStop = !row.Has(kNoTabStop);
+  return check.Create(row.parent, params);
+}
+
+bool Build(ui::StaticText& text, const Row& row, HBITMAP, HBITMAP) {
+  auto params = Common<ui::StaticTextParams>(row);
+  params.autoWidth = row.place.width != Width::Designed;
+  return text.Create(row.parent, params);
+}
+
+// The kind of each member, so that a row and its member cannot disagree.
+constexpr ControlKind KindOf(const ui::StatusBar*) { return ControlKind::StatusBar; }
+constexpr ControlKind KindOf(const ui::PictureButton*) { return ControlKind::PictureButton; }
+constexpr ControlKind KindOf(const ui::Panel*) { return ControlKind::Panel; }
+constexpr ControlKind KindOf(const ui::PictureBox*) { return ControlKind::PictureBox; }
+constexpr ControlKind KindOf(const ui::FlatButton*) { return ControlKind::FlatButton; }
+constexpr ControlKind KindOf(const ui::RichLabel*) { return ControlKind::RichLabel; }
+constexpr ControlKind KindOf(const ui::LinkLabel*) { return ControlKind::LinkLabel; }
+constexpr ControlKind KindOf(const ui::FlatEdit*) { return ControlKind::FlatEdit; }
+constexpr ControlKind KindOf(const ui::FolderEdit*) { return ControlKind::FolderEdit; }
+constexpr ControlKind KindOf(const ui::FlatComboBox*) { return ControlKind::ComboBox; }
+constexpr ControlKind KindOf(const ui::FlatCheckBox*) { return ControlKind::CheckBox; }
+constexpr ControlKind KindOf(const ui::StaticText*) { return ControlKind::StaticText; }
+
+template <class Members, size_t... I>
+constexpr bool RowsMatchMembers(std::index_sequence<I...>) {
+  return ((kDesignedLayout[I].kind ==
+           KindOf(static_cast<std::remove_reference_t<std::tuple_element_t<I, Members>>*>(nullptr))) &&
+          ...);
+}
+
+// Labels and pictures lie below the fields, lists, boxes and texts where they overlap
+// (LinkAdvEdit over the foot of ExampleHTMLabel), clipped by what lies above them.
+bool LiesBelow(ControlKind kind) {
+  return kind == ControlKind::PictureBox || kind == ControlKind::RichLabel || kind == ControlKind::LinkLabel;
+}
+
+}  // namespace
+
+void T_mainForm::MakeFonts() {
+  for (size_t i = 1; i < kFonts.size(); ++i) {
+    const FontSpec& spec = kFonts[i];
+    fonts_[i] = ui::MakeFont({spec.face, spec.pixelHeight, spec.bold, spec.underline}, static_cast<UINT>(layout_.dpi()));
+  }
+}
+
+HBITMAP T_mainForm::Picture(int id) {
+  if (id == 0) return nullptr;
+  auto [it, added] = pictures_.try_emplace(id);
+  if (added) it->second = ui::LoadBitmapResource(GetModuleHandleA(nullptr), id);
+  return it->second.get();
+}
+
+void T_mainForm::CreateFrame() {
+  const HINSTANCE instance = GetModuleHandleA(nullptr);
+  ui::WindowClassParams cls{kClassName};
+  cls.icon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_QUELBROOK));
+  cls.smallIcon = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDI_QUELBROOK), IMAGE_ICON,
+                                                GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+  style_ = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+  ex_style_ = WS_EX_CONTROLPARENT;
+  RECT outer{0, 0, layout_.Scale(design::kClientWidth), layout_.Scale(design::kClientHeight)};
+  AdjustWindowRectEx(&outer, style_, FALSE, ex_style_);
+  const RECT frame{0, 0, outer.right - outer.left, outer.bottom - outer.top};
+  // Owned by the window that carries the taskbar button, so the button shows the application title.
+  const HWND owner = app_.TaskbarWindow();
+  if (!CreateTopLevel(cls, ex_style_, style_, owner, frame, "_mainForm")) throw Error("Cannot create the main window");
+  if (owner) {
+    SendMessageA(owner, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(cls.icon));
+    SendMessageA(owner, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(cls.smallIcon));
+  }
+  // Centred on the screen at the designed size; shown later by the message loop's start.
+  ui::CentreOnScreen(hwnd());
+  SendMessageA(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(fonts_[static_cast<size_t>(FontRole::Window)].get()), FALSE);
+}
+
+void T_mainForm::CreateControls() {
+  using Members = decltype(Controls());
+  static_assert(std::tuple_size_v<Members> == kControlCount, "one member per row of the layout table");
+  static_assert(RowsMatchMembers<Members>(std::make_index_sequence<kControlCount>{}),
+                "each row's kind is its member's kind");
+  size_t index = 0;
+  std::apply(
+      [&](auto&... control) {
+        (
+            [&](auto& c) {
+              const ControlPlace& place = kDesignedLayout[index++];
+              const HWND parent = place.parent == LayoutParent::MainStatusBar ? MainStatusBar.hwnd()
+                                  : place.parent == LayoutParent::Panel1      ? Panel1.hwnd()
+                                                                              : hwnd();
+              const Row row{place, layout_, parent, layout_.Rect(place.id), fonts_[static_cast<size_t>(place.font)].get(),
+                            place.makeText ? place.makeText() : std::string(place.text)};
+              const bool made = options_.fail_creating != place.id && Build(c, row, Picture(place.picture), Picture(place.picture2));
+              if (!made) throw Error(std::string("Cannot create ") + place.name);
+              if (place.flags & kDisabled) c.SetEnabled(false);
+              if (place.flags & kHidden) c.SetVisible(false);
+              if (LiesBelow(place.kind)) {
+                SetWindowLongPtrA(c.hwnd(), GWL_STYLE, GetWindowLongPtrA(c.hwnd(), GWL_STYLE) | WS_CLIPSIBLINGS);
+                SetWindowPos(c.hwnd(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+              }
+            }(control),
+            ...);
+      },
+      Controls());
+}

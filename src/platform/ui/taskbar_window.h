@@ -1,0 +1,31 @@
+#pragma once
+// The window that carries the program's taskbar button, as the classic application object has: a
+// window of no size, titled with the application title from the start, that owns the main window.
+// Minimising either one minimises this one and hides the main window; restoring it shows and
+// activates the main window again; its activation and its close go on to the main window.
+#include <windows.h>
+
+#include <string>
+
+#include "platform/ui/window_base.h"
+
+namespace ui {
+
+class TaskbarWindow : public CustomWindow {
+ public:
+  bool Create(const std::string& title);
+  void SetMainWindow(HWND main) { main_ = main; }
+  // Shows the taskbar button; a minimised start leaves the main window hidden until restored.
+  void ShowWith(int showCommand);
+  void Minimise();
+
+ protected:
+  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+
+ private:
+  bool MainAlive() const { return main_ && IsWindow(main_); }
+  HWND main_ = nullptr;
+  bool mainHidden_ = false;  // hidden by a minimise, shown again on restore
+};
+
+}  // namespace ui
