@@ -228,6 +228,7 @@ void T_mainForm::CreateControls() {
   static_assert(RowsMatchMembers<Members>(std::make_index_sequence<kControlCount>{}),
                 "each row's kind is its member's kind");
   size_t index = 0;
+  std::vector<HWND> below;
   std::apply(
       [&](auto&... control) {
         (
@@ -242,12 +243,14 @@ void T_mainForm::CreateControls() {
               if (!made) throw Error(std::string("Cannot create ") + place.name);
               if (place.flags & kDisabled) c.SetEnabled(false);
               if (place.flags & kHidden) c.SetVisible(false);
-              if (LiesBelow(place.kind)) {
-                SetWindowLongPtrA(c.hwnd(), GWL_STYLE, GetWindowLongPtrA(c.hwnd(), GWL_STYLE) | WS_CLIPSIBLINGS);
-                SetWindowPos(c.hwnd(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-              }
+              if (LiesBelow(place.kind)) below.push_back(c.hwnd());
             }(control),
             ...);
       },
       Controls());
+  // Once all are made, in their creation order.
+  for (HWND w : below) {
+    SetWindowLongPtrA(w, GWL_STYLE, GetWindowLongPtrA(w, GWL_STYLE) | WS_CLIPSIBLINGS);
+    SetWindowPos(w, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
 }
