@@ -65,24 +65,31 @@ TEST_F(LabelsTest, RichLabelShowsPlainTextOnWhiteFromTheTopAndBoldIsWider) {
   EXPECT_GT(inkRight(b), inkRight(a)) << "bold run not drawn bold";
 }
 
-TEST_F(LabelsTest, ARichLabelTakesItsTextsWidthWhereTheFontIsWiderThanTheDesign) {
+TEST_F(LabelsTest, ARichLabelTooNarrowForItsTextInTheFontInUseNarrowsTheGlyphsToFit) {
+  const ui::Font bold = ui::MakeBoldCopy(font.get());
+  const int natural = ui::RichRunsWidth(ui::ParseRichText("<b>Note:</b> if you"), font.get(), bold.get());
   ui::RichLabel narrow, wide;
   ui::RichLabelParams params;
   params.font = font.get();
-  params.richText = "<b>Example:</b>";
-  params.rect = {57, 155, 67, 172};  // 10 pixels: too narrow for any font
+  params.richText = "<b>Note:</b> if you";
+  params.rect = {57, 155, 57 + natural * 4 / 5, 172};
   ASSERT_TRUE(narrow.Create(host.hwnd(), params));
-  params.rect = {57, 175, 357, 192};  // wider than the text: kept
+  params.rect = {57, 175, 57 + natural + 20, 192};
   ASSERT_TRUE(wide.Create(host.hwnd(), params));
-  const ui::Font bold = ui::MakeBoldCopy(font.get());
+
   RECT r;
-  GetWindowRect(narrow.hwnd(), &r);
-  MapWindowPoints(nullptr, host.hwnd(), reinterpret_cast<POINT*>(&r), 2);
-  EXPECT_EQ(r.left, 57);
-  EXPECT_EQ(r.bottom - r.top, 17);
-  EXPECT_EQ(r.right - r.left, ui::MeasureText(bold.get(), "Example:").cx);
-  GetWindowRect(wide.hwnd(), &r);
-  EXPECT_EQ(r.right - r.left, 300);
+  GetClientRect(narrow.hwnd(), &r);
+  EXPECT_EQ(r.right, natural * 4 / 5) << "the designed size is kept";
+  const auto used = reinterpret_cast<HFONT>(SendMessageA(narrow.hwnd(), WM_GETFONT, 0, 0));
+  ASSERT_NE(used, font.get());
+  const ui::Font usedBold = ui::MakeBoldCopy(used);
+  EXPECT_LE(ui::RichRunsWidth(ui::ParseRichText("<b>Note:</b> if you"), used, usedBold.get()), r.right);
+  EXPECT_EQ(ui::MeasureText(used, "x").cy, ui::MeasureText(font.get(), "x").cy) << "same height";
+  // The text is drawn across the whole label, in the narrower glyphs.
+  const Printed p(narrow.hwnd());
+  const int quarter = r.right / 4;
+  EXPECT_LT(p.Count(RGB(255, 255, 255), r.right - quarter, 0, r.right, p.height()), quarter * p.height());
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(wide.hwnd(), WM_GETFONT, 0, 0)), font.get());
 }
 
 TEST_F(LabelsTest, StaticTextDrawsOnItsBackgroundAndTakesNoFocus) {

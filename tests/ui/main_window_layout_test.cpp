@@ -12,8 +12,8 @@
 namespace {
 
 // Table: the designed rectangle (the logo's size follows its picture, which is the designed 205 x 50).
-// AtLeastText: the designed place and height, as wide as the designed box and the text in the font in use.
-enum class Place { Table, AtLeastText, TextWidthCentred, TextWidthFromLeft, Docked };
+// FitsText: the designed rectangle, and the text fits it in the font the label draws with.
+enum class Place { Table, FitsText, TextWidthCentred, TextWidthFromLeft, Docked };
 
 struct Row {
   Ctl id;
@@ -31,14 +31,14 @@ const Row kRows[] = {
     {Ctl::Panel1, "QbPanel", LayoutParent::Window, "", true, true, Place::Table},
     {Ctl::LogoImage, "QbPictureBox", LayoutParent::Panel1, "", true, true, Place::Table},
     {Ctl::StartAdvToolButton, "QbFlatButton", LayoutParent::Panel1, "Start", true, true, Place::Table},
-    {Ctl::SaveToHTMLabel, "QbRichLabel", LayoutParent::Panel1, "Save To:", true, true, Place::AtLeastText},
-    {Ctl::LinkHTMLabel, "QbRichLabel", LayoutParent::Panel1, "Link:", true, true, Place::AtLeastText},
-    {Ctl::ExampleHTMLabel, "QbRichLabel", LayoutParent::Panel1, "Example:", true, true, Place::AtLeastText},
+    {Ctl::SaveToHTMLabel, "QbRichLabel", LayoutParent::Panel1, "Save To:", true, true, Place::FitsText},
+    {Ctl::LinkHTMLabel, "QbRichLabel", LayoutParent::Panel1, "Link:", true, true, Place::FitsText},
+    {Ctl::ExampleHTMLabel, "QbRichLabel", LayoutParent::Panel1, "Example:", true, true, Place::FitsText},
     {Ctl::SiteLabel, "QbLinkLabel", LayoutParent::Panel1, kSiteAddress, true, true, Place::TextWidthCentred},
     {Ctl::ferbLabel, "QbLinkLabel", LayoutParent::Panel1, kPartnerAAddress, true, true, Place::TextWidthCentred},
     {Ctl::NoteHTMLabel, "QbRichLabel", LayoutParent::Panel1,
-     "Note: if you get audio but no video, you might be missing an video codec ", true, true, Place::AtLeastText},
-    {Ctl::SaveAsHTMLabel, "QbRichLabel", LayoutParent::Panel1, "Save As:", true, true, Place::AtLeastText},
+     "Note: if you get audio but no video, you might be missing an video codec ", true, true, Place::FitsText},
+    {Ctl::SaveAsHTMLabel, "QbRichLabel", LayoutParent::Panel1, "Save As:", true, true, Place::FitsText},
     {Ctl::OpenLabel, "QbLinkLabel", LayoutParent::Panel1, "Open ...", true, true, Place::TextWidthFromLeft},
     {Ctl::qorLabel, "QbLinkLabel", LayoutParent::Panel1, kPartnerBAddress, true, false, Place::TextWidthCentred},
     {Ctl::LinkAdvEdit, "Edit", LayoutParent::Panel1, "", true, true, Place::Table},
@@ -103,13 +103,13 @@ TEST_F(LayoutTest, EveryControlIsWhereAndWhatTheLayoutSays) {
         EXPECT_EQ(r.bottom - r.top, d.height);
         EXPECT_GT(r.right - r.left, 15);
         break;
-      case Place::AtLeastText: {
+      case Place::FitsText: {
         EXPECT_EQ(r.left, d.left);
         EXPECT_EQ(r.top, d.top);
+        EXPECT_EQ(r.right - r.left, d.width);
         EXPECT_EQ(r.bottom - r.top, d.height);
-        EXPECT_GE(r.right - r.left, d.width);
         const auto font = reinterpret_cast<HFONT>(SendMessageA(w, WM_GETFONT, 0, 0));
-        EXPECT_GE(r.right - r.left, ui::MeasureText(font, Text(w)).cx) << "the text does not fit";
+        EXPECT_LE(ui::MeasureText(font, Text(w)).cx, d.width) << "the text does not fit";
         break;
       }
     }
@@ -184,7 +184,7 @@ TEST_F(LayoutTest, AtAnotherDpiPlacesSizesAndFontsScaleInProportion) {
     } else {
       EXPECT_NEAR(r.left, d.left * 1.5, 1.5);
     }
-    if (row.place == Place::Table || row.place == Place::Docked) {
+    if (row.place == Place::Table || row.place == Place::Docked || row.place == Place::FitsText) {
       EXPECT_NEAR(r.right - r.left, (d.right - d.left) * 1.5, 1.5);
       // The system sizes a closed drop-down list from its font: allow it a few pixels.
       EXPECT_NEAR(r.bottom - r.top, (d.bottom - d.top) * 1.5, row.id == Ctl::AviALComboBox ? 3.0 : 1.5);

@@ -83,11 +83,34 @@ bool RichLabel::Create(HWND parent, const RichLabelParams& params) {
   params_ = params;
   runs_ = ParseRichText(params.richText);
   bold_ = MakeBoldCopy(params.font);
-  RECT rect = params.rect;
-  const int needed = params.insetLeft + RichRunsWidth(runs_, params.font, bold_.get());
-  if (needed > rect.right - rect.left) rect.right = rect.left + needed;
-  params_.rect = rect;
-  return CreateCustom("QbRichLabel", 0, WS_VISIBLE, parent, rect, PlainText(runs_).c_str());
+  FitFont();
+  return CreateCustom("QbRichLabel", 0, WS_VISIBLE, parent, params.rect, PlainText(runs_).c_str());
+}
+
+void RichLabel::FitFont() {
+  condensed_.Reset();
+  const int room = params_.rect.right - params_.rect.left - params_.insetLeft;
+  const int needed = RichRunsWidth(runs_, params_.font, bold_.get());
+  LOGFONTA lf{};
+  if (needed <= room || room <= 0 || !GetObjectA(params_.font, sizeof(lf), &lf)) return;
+  TEXTMETRICA metrics{};
+  {
+    WindowDC screen(nullptr);
+    SelectedObject selected(screen.get(), params_.font);
+    GetTextMetricsA(screen.get(), &metrics);
+  }
+  // Narrower glyphs of the same face and height, until the text fits the designed box.
+  for (int width = metrics.tmAveCharWidth; width >= 1; --width) {  // the widest that fits
+    lf.lfWidth = width;
+    Font regular(CreateFontIndirectA(&lf));
+    Font bold = MakeBoldCopy(regular.get());
+    if (!regular) return;
+    if (RichRunsWidth(runs_, regular.get(), bold.get()) <= room || width == 1) {
+      condensed_ = std::move(regular);
+      bold_ = std::move(bold);
+      return;
+    }
+  }
 }
 
 void RichLabel::SetRichText(const std::string& rich) {
@@ -100,7 +123,7 @@ void RichLabel::SetRichText(const std::string& rich) {
 LRESULT RichLabel::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(params_.font);
+      return reinterpret_cast<LRESULT>(font());
     case WM_NCHITTEST:
       return HTTRANSPARENT;  // a label: clicks belong to what lies below
     default:
@@ -110,7 +133,7 @@ LRESULT RichLabel::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
 
 void RichLabel::Paint(HDC dc, const RECT& client) {
   FillColor(dc, client, params_.background);
-  DrawRichRuns(dc, runs_, params_.font, bold_.get(), client.left + params_.insetLeft, client.top + params_.insetTop, client,
+  DrawRichRuns(dc, runs_, font(), bold_.get(), client.left + params_.insetLeft, client.top + params_.insetTop, client,
                params_.textColor);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A label of rich text: plain text with <b>…</b> for bold, drawn at the top of its rectangle on
 // its background. Its window text is the text without the tags. Where the font in use makes the
-// text wider than the rectangle, the label takes the text's width (the left edge kept).
+// text wider than the designed rectangle, the label draws it in narrower glyphs of that font, so
+// the whole text shows in the designed place.
 #include <windows.h>
 
 #include <string>
@@ -42,8 +43,11 @@ class RichLabel : public CustomWindow {
   void Paint(HDC dc, const RECT& client) override;
 
  private:
+  void FitFont();
+  HFONT font() const { return condensed_ ? condensed_.get() : params_.font; }
   RichLabelParams params_;
   std::vector<RichRun> runs_;
+  Font condensed_;  // the font narrowed to fit, when the text is too wide
   Font bold_;
 };
 
