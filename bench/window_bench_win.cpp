@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "job/site.h"
@@ -26,19 +27,38 @@ double CpuSeconds() {
   return value(kernel) + value(user);
 }
 
-// The real window, timing the moment the fetch has ended (Stop disabled again).
-class TimedForm : public T_mainForm {
+// What the job sees of the real window, timing the moment the fetch has ended (Stop disabled
+// again); everything else is passed on.
+class TimedWindow : public JobWindow {
  public:
-  using T_mainForm::T_mainForm;
+  explicit TimedWindow(JobWindow& window) : window_(window) {}
   void SetControlEnabled(JobControl control, bool enabled) override {
     if (control == JobControl::Stop && !enabled) {
       fetch_end = Clock::now();
       fetch_cpu = CpuSeconds();
     }
-    T_mainForm::SetControlEnabled(control, enabled);
+    window_.SetControlEnabled(control, enabled);
   }
+  std::string LinkText() override { return window_.LinkText(); }
+  std::string SaveFolder() override { return window_.SaveFolder(); }
+  int FormatIndex() override { return window_.FormatIndex(); }
+  bool ProxyTicked() override { return window_.ProxyTicked(); }
+  std::string ProxyServer() override { return window_.ProxyServer(); }
+  std::string ProxyPort() override { return window_.ProxyPort(); }
+  void ShowError(const std::string& text) override { window_.ShowError(text); }
+  Answer AskYesNo(const std::string& text) override { return window_.AskYesNo(text); }
+  void SetProgressMax(int max) override { window_.SetProgressMax(max); }
+  void SetProgressPosition(int position) override { window_.SetProgressPosition(position); }
+  void SetPanelText(int panel, const std::string& text) override { window_.SetPanelText(panel, text); }
+  void RepaintStatusBar() override { window_.RepaintStatusBar(); }
+  void HandlePendingMessages() override { window_.HandlePendingMessages(); }
+  void* OwnerWindow() override { return window_.OwnerWindow(); }
+
   Clock::time_point fetch_end{};
   double fetch_cpu = 0;
+
+ private:
+  JobWindow& window_;
 };
 
 }  // namespace
@@ -63,7 +83,12 @@ int main(int argc, char** argv) {
     ++errors;
   };
   options.ask_yes_no = [](const std::string&) { return Answer::Yes; };
-  TimedForm form(app, options);
+  std::unique_ptr<TimedWindow> timed;
+  options.make_downloader = [&](JobWindow& window) {
+    timed = std::make_unique<TimedWindow>(window);
+    return std::make_unique<Downloader>(*timed);
+  };
+  T_mainForm form(app, options);
   form.Show(SW_SHOWNORMAL);
   app.HandlePendingMessages();
 
@@ -78,8 +103,8 @@ int main(int argc, char** argv) {
   const double cpu0 = CpuSeconds();
   const auto start = Clock::now();
   SendMessageA(form.StartAdvToolButton.hwnd(), BM_CLICK, 0, 0);
-  const double cpu = form.fetch_cpu - cpu0;
-  const double seconds = std::chrono::duration<double>(form.fetch_end - start).count();
+  const double cpu = timed->fetch_cpu - cpu0;
+  const double seconds = std::chrono::duration<double>(timed->fetch_end - start).count();
 
   const std::string target = folder + "\\" + kSampleVideoId + ".flv";
   std::error_code ec;
