@@ -7,9 +7,6 @@
 
 namespace {
 
-// The client's error after a Disconnect that came with a chunk line still to read.
-constexpr const char* kNotConnected = "Not Connected";
-
 constexpr JobControl kBusyOrder[] = {JobControl::Start, JobControl::SaveFolder, JobControl::OpenLink,
                                      JobControl::Format, JobControl::Link};
 
@@ -78,16 +75,14 @@ bool Downloader::Fetch(const JobNames& names) {
   };
   try {
     client->Get(names.url, *temp);
-  } catch (const Error& error) {
+  } catch (const NotConnected&) {
     // What a stop can end with; the fetch counts as complete.
-    if (std::string(error.what()) != kNotConnected) {
-      end_failed();
-      throw;
-    }
   } catch (...) {
+    progress.Flush();
     end_failed();
     throw;
   }
+  progress.Flush();
   const bool nothing_received = state_.stop_requested && IsEmpty(*temp);
 
   SetIdle();

@@ -9,25 +9,52 @@
 void FetchProgress::FetchWorkBegin(int64_t count) { state_.expected_size = count; }
 
 void FetchProgress::FetchWork(int64_t count) {
-  UpdateDisplay(count);
+  const auto now = clock_();
+  const Shown value{count, state_.expected_size};
+  // The end of a body and the last event before a stop are always shown.
+  const bool due = !last_shown_ || now - *last_shown_ >= kDisplayEvery || count == value.expected ||
+                   state_.stop_requested;
+  if (due)
+    Show(value, now);
+  else
+    held_ = value;
   // A failure of Disconnect is the fetch's to report.
   if (state_.stop_requested) client_.Disconnect();
-  window_.HandlePendingMessages();
+  HandleMessages(now, false);
 }
 
 void FetchProgress::Idle() {
-  window_.HandlePendingMessages();
-  if (state_.stop_requested) client_.Disconnect();
+  auto now = clock_();
+  if (held_ && now - *last_shown_ >= kDisplayEvery) Show(*held_, now);
+  HandleMessages(now, true);
+  if (state_.stop_requested) {
+    Flush();
+    client_.Disconnect();
+  }
 }
 
-void FetchProgress::UpdateDisplay(int64_t count) {
+void FetchProgress::Flush() {
+  if (held_) Show(*held_, clock_());
+}
+
+void FetchProgress::HandleMessages(std::chrono::steady_clock::time_point now, bool always) {
+  // A click on Stop is seen at the latest kMessagesEvery later, or at the next idle event.
+  if (!always && last_messages_ && now - *last_messages_ < kMessagesEvery) return;
+  last_messages_ = now;
+  window_.HandlePendingMessages();
+}
+
+void FetchProgress::Show(const Shown& value, std::chrono::steady_clock::time_point now) {
+  held_.reset();
+  last_shown_ = now;
   // The display is best effort: whatever fails here is dropped, and the job goes on.
   try {
-    std::optional<int64_t> percent = Percentage(count, state_.expected_size);
+    std::optional<int64_t> percent = Percentage(value.count, value.expected);
     if (!percent) return;
+    const char separator = decimal_separator_();
     window_.SetProgressPosition(static_cast<int>(std::clamp<int64_t>(*percent, INT_MIN, INT_MAX)));
-    window_.SetPanelText(3, "  " + FormatSize(count, decimal_separator_) + " of " +
-                                FormatSize(state_.expected_size, decimal_separator_));
+    window_.SetPanelText(3, "  " + FormatSize(value.count, separator) + " of " +
+                                FormatSize(value.expected, separator));
     window_.RepaintStatusBar();
   } catch (const std::exception&) {
   }

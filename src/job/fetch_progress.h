@@ -1,6 +1,9 @@
 #pragma once
 // The fetch's events: the transfer display, the stop request, and the window's messages.
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 #include "job/job_window.h"
 #include "platform/http/http_client.h"
@@ -11,13 +14,31 @@ struct ProgressState {
   int64_t expected_size = 0;  // the length announced when the latest body began
 };
 
+using ProgressClock = std::function<std::chrono::steady_clock::time_point()>;
+// The user's decimal separator as it is now.
+using DecimalSeparator = std::function<char()>;
+
 class FetchProgress final : public HttpEvents {
  public:
-  FetchProgress(JobWindow& window, ProgressState& state, HttpClient& client, char decimal_separator)
-      : window_(window), state_(state), client_(client), decimal_separator_(decimal_separator) {}
+  // The display is drawn at most once per kDisplayEvery: a block arrives far more often than
+  // the eye can follow, and each repaint costs the transfer its speed.
+  static constexpr std::chrono::milliseconds kDisplayEvery{33};
+  // The window's queue is asked at most this often: under Wine each ask is a call into the
+  // server, which on every 32 KiB block would cost the transfer its speed.
+  static constexpr std::chrono::milliseconds kMessagesEvery{4};
+
+  FetchProgress(JobWindow& window, ProgressState& state, HttpClient& client, DecimalSeparator decimal_separator,
+                ProgressClock clock = std::chrono::steady_clock::now)
+      : window_(window),
+        state_(state),
+        client_(client),
+        decimal_separator_(std::move(decimal_separator)),
+        clock_(std::move(clock)) {}
 
   void FetchWorkBegin(int64_t count);
   void FetchWork(int64_t count);
+  // Shows a value that was held back; the job calls it once the fetch has returned.
+  void Flush();
 
   void WorkBegin(int64_t expected) override { FetchWorkBegin(expected); }
   void Work(int64_t count) override { FetchWork(count); }
@@ -25,10 +46,19 @@ class FetchProgress final : public HttpEvents {
   void Idle() override;
 
  private:
-  void UpdateDisplay(int64_t count);
+  struct Shown {
+    int64_t count;
+    int64_t expected;
+  };
+  void Show(const Shown& value, std::chrono::steady_clock::time_point now);
+  void HandleMessages(std::chrono::steady_clock::time_point now, bool always);
 
   JobWindow& window_;
   ProgressState& state_;
   HttpClient& client_;
-  char decimal_separator_;
+  DecimalSeparator decimal_separator_;
+  ProgressClock clock_;
+  std::optional<Shown> held_;  // the latest value not yet on the screen
+  std::optional<std::chrono::steady_clock::time_point> last_shown_;
+  std::optional<std::chrono::steady_clock::time_point> last_messages_;
 };

@@ -21,7 +21,9 @@ JobServices MakeRealServices(JobWindow&) {
   services.make_client = [] { return MakeHttpClient(); };
   services.files = MakeFileSystem();
   services.runner = std::make_unique<NoEncoderRunner>();
-  const char* point = std::localeconv()->decimal_point;
-  services.decimal_separator = point && point[0] ? point[0] : '.';
+  services.decimal_separator = [] {
+    const char* point = std::localeconv()->decimal_point;
+    return point && point[0] ? point[0] : '.';
+  };
   return services;
 }

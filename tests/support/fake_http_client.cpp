@@ -56,7 +56,7 @@ class FakeHttpClient final : public HttpClient {
       }
       if (disconnected_) {
         file.CutAtPosition();
-        if (http_.not_connected_on_stop) throw Error("Not Connected");
+        if (http_.not_connected_on_stop) throw NotConnected();
         return;
       }
     }

@@ -1,38 +1,14 @@
 // Response bodies as the fetch writes them: framing, the file's bytes, and the begin/work events.
 #include <gtest/gtest.h>
 
-#include "platform/error.h"
-#include "platform/http/http_limits.h"
-#include "tests/support/memory_body_file.h"
-#include "tests/support/recording_events.h"
 #include "tests/support/script_server.h"
+#include "tests/unit/http_fetch.h"
 
 namespace {
 
 using Log = std::vector<std::string>;
 
-struct Outcome {
-  std::string error;  // empty: the fetch returned
-  std::string data;
-  Log log;
-};
-
-Outcome Fetch(ScriptServer& server, const std::string& path = "/v") {
-  auto client = MakeHttpClient();
-  RecordingEvents events;
-  MemoryBodyFile file;
-  client->SetFollowRedirects(true);
-  client->SetEvents(&events);
-  Outcome o;
-  try {
-    client->Get(server.Url(path), file);
-  } catch (const Error& e) {
-    o.error = e.what();
-  }
-  o.data = file.data();
-  o.log = events.log;
-  return o;
-}
+FetchOutcome Fetch(ScriptServer& server) { return FetchUrl(server.Url("/v")); }
 
 std::string Head(const std::string& headers) { return "HTTP/1.1 200 OK\r\n" + headers + "\r\n"; }
 
@@ -52,7 +28,7 @@ TEST_P(Bodies, WriteWhatWasValidlyReceived) {
   ScriptServer server;
   auto& script = server.Connection().Request().Send(c.response);
   if (c.close_after) script.Close();
-  Outcome o = Fetch(server);
+  FetchOutcome o = Fetch(server);
   EXPECT_EQ(o.error, c.error);
   EXPECT_EQ(o.data, c.data);
   EXPECT_EQ(o.log, c.log);
@@ -71,6 +47,11 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"Chunked",
                  Head("Transfer-Encoding: chunked\r\n") + "5\r\nhello\r\n3;name=value\r\nabc\r\n0\r\nX-T: 1\r\n\r\n",
                  false, "", "helloabc", {"begin 5", "work 5", "begin 3", "work 3"}},
+        BodyCase{"ChunkSizesWithHexLetters",
+                 Head("Transfer-Encoding: chunked\r\n") + "f\r\n" + std::string(15, 'a') + "\r\nFa\r\n" +
+                     std::string(250, 'b') + "\r\n1A\r\n" + std::string(26, 'c') + "\r\n0\r\n\r\n",
+                 false, "", std::string(15, 'a') + std::string(250, 'b') + std::string(26, 'c'),
+                 {"begin 15", "work 15", "begin 250", "work 250", "begin 26", "work 26"}},
         BodyCase{"ChunkedWinsOverLength",
                  Head("Content-Length: 99\r\nTransfer-Encoding: chunked\r\n") + "2\r\nhi\r\n0\r\n\r\n", false, "",
                  "hi", {"begin 2", "work 2"}},
@@ -134,7 +115,7 @@ TEST(HttpBodies, WorkEventsFollowBlocksOfTheBody) {
   ScriptServer server;
   server.Connection().Request().Send(Head("Content-Length: " + std::to_string(size) + "\r\n") + "abc")
       .Pause(300).SendPattern(size - 3);
-  Outcome o = Fetch(server);
+  FetchOutcome o = Fetch(server);
   EXPECT_EQ(o.error, "");
   EXPECT_EQ(o.log, (Log{"begin 98404", "work 3", "work 32771", "work 65539", "work 98307", "work 98404"}));
   EXPECT_EQ(o.data.substr(3), ScriptServer::Pattern(size - 3));
@@ -143,7 +124,7 @@ TEST(HttpBodies, WorkEventsFollowBlocksOfTheBody) {
 TEST(HttpBodies, APieceIsNeverMoreThanABlock) {
   ScriptServer server;
   server.Connection().Request().Send(Head("Content-Length: 80000\r\n") + ScriptServer::Pattern(80000));
-  Outcome o = Fetch(server);
+  FetchOutcome o = Fetch(server);
   EXPECT_EQ(o.error, "");
   ASSERT_GE(o.log.size(), 4u);
   int64_t last = 0;
@@ -159,7 +140,7 @@ TEST(HttpBodies, ChunksAreReportedEachAgainstItsOwnSize) {
   ScriptServer server;
   server.Connection().Request().Send(Head("Transfer-Encoding: chunked\r\n") + "10001\r\n")
       .Pause(300).SendPattern(0x10001).Send("\r\n0\r\n\r\n");
-  Outcome o = Fetch(server);
+  FetchOutcome o = Fetch(server);
   EXPECT_EQ(o.error, "");
   EXPECT_EQ(o.log, (Log{"begin 65537", "work 32768", "work 65536", "work 65537"}));
   EXPECT_EQ(o.data, ScriptServer::Pattern(0x10001));
@@ -185,7 +166,7 @@ TEST(HttpBodies, AFileThatCannotTakeTheLengthFailsBeforeAnyByte) {
   MemoryBodyFile file;
   file.refuse_reserve = "There is not enough space on the disk";
   try {
-    client->Get(server.Url("/"), file);
+    GuardedGet(*client, server.Url("/"), file);
     FAIL();
   } catch (const Error& e) {
     EXPECT_STREQ(e.what(), "There is not enough space on the disk");

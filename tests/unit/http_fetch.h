@@ -1,5 +1,7 @@
 #pragma once
 // One fetch with a fresh client, as the tests of the client drive it.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@ FetchOutcome FetchWith(const std::string& url, Prepare prepare, const HttpLimits
   MemoryBodyFile file;
   client->SetFollowRedirects(true);
   client->SetEvents(&events);
+  events.Guard(*client);
   prepare(*client, events);
   FetchOutcome o;
   try {
@@ -31,11 +34,25 @@ FetchOutcome FetchWith(const std::string& url, Prepare prepare, const HttpLimits
   } catch (const Error& e) {
     o.error = e.what();
   }
+  EXPECT_FALSE(events.timed_out) << url << ": the fetch was still running after 10 s";
   o.data = file.data();
   o.log = events.log;
   o.idles = events.idles;
   o.empties = file.empties();
   return o;
+}
+
+// client.Get(url, file) with events that end it, and fail the test, should it run past 10 s.
+inline void GuardedGet(HttpClient& client, const std::string& url, BodyFile& file) {
+  RecordingEvents events;
+  events.Guard(client);
+  client.SetEvents(&events);
+  struct Unhook {
+    HttpClient& client;
+    ~Unhook() { client.SetEvents(nullptr); }
+  } unhook{client};
+  client.Get(url, file);
+  EXPECT_FALSE(events.timed_out) << url << ": the fetch was still running after 10 s";
 }
 
 inline FetchOutcome FetchUrl(const std::string& url) {

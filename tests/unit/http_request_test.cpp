@@ -5,8 +5,8 @@
 #include "platform/http/http_client.h"
 #include "platform/http/http_request.h"
 #include "platform/http/http_url.h"
-#include "tests/support/memory_body_file.h"
 #include "tests/support/script_server.h"
+#include "tests/unit/http_fetch.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ TEST(HttpRequest, GoesOnTheWireAsBuilt) {
   server.Connection().Request().Send("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
   auto client = MakeHttpClient();
   MemoryBodyFile file;
-  client->Get(server.Url("/get_video?video_id=abc"), file);
+  GuardedGet(*client, server.Url("/get_video?video_id=abc"), file);
   ASSERT_EQ(server.Requests().size(), 1u);
   EXPECT_EQ(server.Requests()[0],
             Expected("GET /get_video?video_id=abc HTTP/1.1", "127.0.0.1:" + std::to_string(server.port())));
@@ -67,7 +67,7 @@ TEST(HttpRequest, ThroughAProxyTheConnectionGoesToTheProxy) {
   auto client = MakeHttpClient();
   client->SetProxy("127.0.0.1", proxy.port());
   MemoryBodyFile file;
-  client->Get("http://cache.example/get_video?video_id=abc", file);
+  GuardedGet(*client, "http://cache.example/get_video?video_id=abc", file);
   EXPECT_EQ(file.data(), "ok");
   ASSERT_EQ(proxy.Requests().size(), 1u);
   EXPECT_EQ(proxy.Requests()[0], Expected("GET http://cache.example:80/get_video?video_id=abc HTTP/1.1",
@@ -80,7 +80,7 @@ TEST(HttpRequest, AnEmptyProxyServerMeansDirect) {
   auto client = MakeHttpClient();
   client->SetProxy("", 3128);
   MemoryBodyFile file;
-  client->Get(server.Url("/x"), file);
+  GuardedGet(*client, server.Url("/x"), file);
   ASSERT_EQ(server.Requests().size(), 1u);
   EXPECT_EQ(server.Requests()[0].substr(0, 17), "GET /x HTTP/1.1\r\n");
 }
@@ -102,7 +102,7 @@ TEST(HttpRequest, CookiesGoBackOnlyWhereTheyApply) {
   auto client = MakeHttpClient();
   client->SetFollowRedirects(true);
   MemoryBodyFile file;
-  client->Get(server.Url("/start"), file);
+  GuardedGet(*client, server.Url("/start"), file);
   const auto requests = server.Requests();
   ASSERT_EQ(requests.size(), 3u);
   const std::string host = "127.0.0.1:" + std::to_string(server.port());
@@ -119,8 +119,8 @@ TEST(HttpRequest, NothingOfOneFetchReachesTheNext) {
   server.Connection().Request().Send("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
   auto client = MakeHttpClient();
   MemoryBodyFile file;
-  client->Get(server.Url("/1"), file);
-  client->Get(server.Url("/2"), file);
+  GuardedGet(*client, server.Url("/1"), file);
+  GuardedGet(*client, server.Url("/2"), file);
   ASSERT_EQ(server.Requests().size(), 2u);
   EXPECT_EQ(server.Requests()[1].find("Cookie"), std::string::npos);
   EXPECT_EQ(server.Accepted(), 2);

@@ -43,6 +43,12 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"ProxyAuthentication", "HTTP/1.1 407 Proxy Authentication Required\r\nContent-Length: 0\r\n\r\n",
                    "HTTP/1.1 407 Proxy Authentication Required", {}},
         StatusCase{"CodeNotANumber", "HTTP/1.1 2x0 Odd\r\nContent-Length: 0\r\n\r\n", "HTTP/1.1 2x0 Odd", {}},
+        // Broken framing: the status line is still what the user sees, and the body is not read.
+        StatusCase{"BadLengthOnNotFound", "HTTP/1.1 404 Not Found\r\nContent-Length: nine\r\n\r\nnot here.",
+                   "HTTP/1.1 404 Not Found", {}},
+        StatusCase{"UnknownCodingOnServerError",
+                   "HTTP/1.1 503 Service Unavailable\r\nTransfer-Encoding: gzip\r\n\r\nxyz",
+                   "HTTP/1.1 503 Service Unavailable", {}},
         StatusCase{"SwitchingProtocols", "HTTP/1.1 101 Switching Protocols\r\n\r\n", "HTTP/1.1 101 Switching Protocols",
                    {}}),
     [](const testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.name); });

@@ -1,6 +1,8 @@
 // Disconnect from inside an event: the piece already taken stays written, nothing more is read.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "tests/support/script_server.h"
 #include "tests/unit/http_fetch.h"
 
@@ -106,6 +108,22 @@ TEST(HttpStop, BetweenBlocksOfASlowBody) {
   });
   EXPECT_EQ(o.error, "");
   EXPECT_EQ(o.data, "ab");
+  EXPECT_EQ(o.log, (Log{"begin 100", "work 2"}));
+}
+
+// Bytes that arrived after the last work event but make no full block yet are written too.
+TEST(HttpStop, WhileWaitingWithPartOfABlockReceived) {
+  ScriptServer server;
+  server.Connection().Request().Send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nab").Pause(200).Send("cd")
+      .Pause(10000).Send("rest");
+  const auto start = std::chrono::steady_clock::now();
+  FetchOutcome o = FetchWith(server.Url("/"), [start](HttpClient& c, RecordingEvents& e) {
+    e.on_idle = [&c, start](int) {
+      if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(1500)) c.Disconnect();
+    };
+  });
+  EXPECT_EQ(o.error, "");
+  EXPECT_EQ(o.data, "abcd");
   EXPECT_EQ(o.log, (Log{"begin 100", "work 2"}));
 }
 

@@ -11,7 +11,6 @@
 namespace {
 
 const char kClosedGracefully[] = "Connection Closed Gracefully.";
-const char kNotConnected[] = "Not Connected";
 constexpr int kMaxRequests = 15;
 constexpr int kMaxInterimResponses = 20;
 
@@ -22,8 +21,8 @@ bool IsRedirect(const ResponseHead& head) {
 
 class Client : public HttpClient {
  public:
-  explicit Client(const HttpLimits& limits)
-      : limits_(limits), connection_(limits.connect_timeout_ms), reader_(connection_, nullptr) {}
+  Client(const HttpLimits& limits, Resolver resolve)
+      : limits_(limits), connection_(limits.connect_timeout_ms, std::move(resolve)), reader_(connection_, nullptr) {}
 
   void SetFollowRedirects(bool on) override { follow_redirects_ = on; }
   void SetProxy(const std::string& server, int port) override {
@@ -47,12 +46,14 @@ class Client : public HttpClient {
     for (int requests = 1;; ++requests) {
       ResponseHead head = Exchange(target);
       for (const std::string& value : head.FindAll("Set-Cookie")) cookies_.Store(target, value);
+      const bool redirect = follow_redirects_ && IsRedirect(head);
+      if (!redirect && (head.code < 200 || head.code > 299)) FailWithStatus(head);
       BodyFraming framing = FrameBody(head);
       bool keep = !framing.had_both && framing.kind != BodyFraming::kUntilClose &&
                   !head.HasToken("Connection", "close") &&
                   (!head.http10 || head.HasToken("Connection", "keep-alive"));
 
-      if (follow_redirects_ && IsRedirect(head)) {
+      if (redirect) {
         if (requests >= kMaxRequests) throw Error("Too many redirects");
         const std::string* location = head.Find("Location");
         if (!location || location->empty()) throw Error(head.status_line);
@@ -68,38 +69,27 @@ class Client : public HttpClient {
         continue;
       }
 
-      if (head.code >= 200 && head.code <= 299) {
-        if (framing.kind == BodyFraming::kLength && framing.length > 0) file.Reserve(framing.length);
-        BodyEnd ending;
-        try {
-          ending = reader_.ReadBody(framing, &file, -1);
-        } catch (const Error&) {
-          file.CutAtPosition();  // the announced size must not outlive a broken transfer
-          throw;
-        }
-        file.CutAtPosition();
-        Finish(keep && ending == BodyEnd::kComplete);
-        switch (ending) {
-          case BodyEnd::kComplete:
-          case BodyEnd::kStopped:
-            return;
-          case BodyEnd::kStoppedInLine:
-            throw Error(kNotConnected);
-          case BodyEnd::kClosedEarly:
-          case BodyEnd::kTimedOut:
-            throw Error(kClosedGracefully);
-        }
-      }
-
-      // Any other answer fails the fetch with its status line, once its body has been dropped.
-      BodyEnd ending = BodyEnd::kClosedEarly;
+      // Success: the body goes into the file.
+      if (framing.kind == BodyFraming::kLength && framing.length > 0) file.Reserve(framing.length);
+      BodyEnd ending;
       try {
-        ending = reader_.ReadBody(framing, nullptr, limits_.error_pause_ms);
+        ending = reader_.ReadBody(framing, &file, -1);
       } catch (const Error&) {
+        file.CutAtPosition();  // the announced size must not outlive a broken transfer
+        throw;
       }
-      Finish(false);
-      if (ending == BodyEnd::kTimedOut) throw Error("Read Timeout");
-      throw Error(head.status_line);
+      file.CutAtPosition();
+      Finish(keep && ending == BodyEnd::kComplete);
+      switch (ending) {
+        case BodyEnd::kComplete:
+        case BodyEnd::kStopped:
+          return;
+        case BodyEnd::kStoppedInLine:
+          throw NotConnected();
+        case BodyEnd::kClosedEarly:
+        case BodyEnd::kTimedOut:
+          throw Error(kClosedGracefully);
+      }
     }
   }
 
@@ -137,6 +127,19 @@ class Client : public HttpClient {
     return head;
   }
 
+  // Any answer but success or a followed redirect fails the fetch with its status line, once its
+  // body has been dropped. A body whose framing is broken is not read at all.
+  [[noreturn]] void FailWithStatus(const ResponseHead& head) {
+    BodyEnd ending = BodyEnd::kClosedEarly;
+    try {
+      ending = reader_.ReadBody(FrameBody(head), nullptr, limits_.error_pause_ms);
+    } catch (const Error&) {
+    }
+    Finish(false);
+    if (ending == BodyEnd::kTimedOut) throw Error("Read Timeout");
+    throw Error(head.status_line);
+  }
+
   // Ends one exchange: the connection stays open for the next request only when keep says so
   // and nothing unread is left on it (bytes past a response are never taken as the next one).
   void Finish(bool keep) {
@@ -165,6 +168,6 @@ class Client : public HttpClient {
 
 std::unique_ptr<HttpClient> MakeHttpClient() { return MakeHttpClient(HttpLimits()); }
 
-std::unique_ptr<HttpClient> MakeHttpClient(const HttpLimits& limits) {
-  return std::make_unique<Client>(limits);
+std::unique_ptr<HttpClient> MakeHttpClient(const HttpLimits& limits, Resolver resolve) {
+  return std::make_unique<Client>(limits, std::move(resolve));
 }

@@ -5,7 +5,15 @@
 #include <memory>
 #include <string>
 
+#include "platform/error.h"
 #include "platform/http/body_file.h"
+
+// How a fetch ends after a Disconnect that left the client something still to read (a chunk line,
+// the answer, the connection itself). Its text is what the user sees should it ever be reported.
+class NotConnected : public Error {
+ public:
+  NotConnected() : Error("Not Connected") {}
+};
 
 // Raised on the calling thread from inside Get.
 class HttpEvents {
@@ -29,7 +37,7 @@ class HttpClient {
   virtual void SetProxy(const std::string& server, int port) = 0;
   virtual void SetEvents(HttpEvents* events) = 0;
   // Fetches url into file; returns when the transfer has ended. Throws Error carrying the
-  // message on failure ("Not Connected" after a Disconnect with a chunk line still to read).
+  // message on failure, NotConnected after a Disconnect with something still to read.
   virtual void Get(const std::string& url, BodyFile& file) = 0;
   // Closes the connection at once; callable from inside an event.
   virtual void Disconnect() = 0;

@@ -3,7 +3,6 @@
 #include "platform/error.h"
 
 namespace {
-const char kNotConnected[] = "Not Connected";
 // An idle event at most this far apart while waiting (well within the promised 50 ms).
 constexpr auto kIdleEvery = std::chrono::milliseconds(25);
 }  // namespace
@@ -15,6 +14,9 @@ void HttpConnection::Idle(bool waited) {
   if (events_) events_->Idle();
 }
 
+HttpConnection::HttpConnection(int connect_timeout_ms, Resolver resolve)
+    : connect_timeout_ms_(connect_timeout_ms), resolve_(resolve ? std::move(resolve) : Resolver(SystemLookup)) {}
+
 void HttpConnection::Open(const std::string& host, int port) {
   socket_.Close();
   stopped_ = false;
@@ -23,13 +25,25 @@ void HttpConnection::Open(const std::string& host, int port) {
   port_ = port;
   // Ports outside 1 to 65535 cannot be connected to; say so the same way on both builds.
   if (port < 1 || port > 65535) ThrowSocketError(10049);
-  bool done = socket_.Connect(host, port, connect_timeout_ms_, [this] {
+  LookupResult found;
+  {
+    // The lookup runs aside, so the window answers and Stop acts however long it takes; after a
+    // stop it is simply left behind.
+    std::unique_ptr<PendingLookup> lookup = resolve_(host, port);
+    while (!lookup->Wait(kSocketSliceMs)) {
+      Idle(true);
+      if (stopped_) throw NotConnected();
+    }
+    found = lookup->Take();
+  }
+  if (found.error != 0) ThrowSocketError(found.error);
+  bool done = socket_.Connect(found.addresses, connect_timeout_ms_, kConnectStaggerMs, [this] {
     Idle(true);
     return !stopped_;
   });
   if (!done || stopped_) {
     socket_.Close();
-    throw Error(kNotConnected);
+    throw NotConnected();
   }
 }
 
@@ -42,14 +56,14 @@ bool HttpConnection::CanReuse(const std::string& host, int port) {
 void HttpConnection::SendAll(const std::string& data) {
   size_t sent = 0;
   while (sent < data.size()) {
-    if (stopped_ || !socket_.IsOpen()) throw Error(kNotConnected);
+    if (stopped_ || !socket_.IsOpen()) throw NotConnected();
     ptrdiff_t n = socket_.Send(data.data() + sent, data.size() - sent);
     if (n > 0) {
       sent += static_cast<size_t>(n);
       continue;
     }
     Idle(false);
-    if (stopped_) throw Error(kNotConnected);
+    if (stopped_) throw NotConnected();
     if (!socket_.WaitWritable(kSocketSliceMs)) Idle(true);
   }
 }

@@ -10,11 +10,13 @@
 
 class HttpConnection : public ByteSource {
  public:
-  explicit HttpConnection(int connect_timeout_ms) : connect_timeout_ms_(connect_timeout_ms) {}
+  // resolve looks names up beside the waiting client (SystemLookup when empty).
+  HttpConnection(int connect_timeout_ms, Resolver resolve);
 
   void SetEvents(HttpEvents* events) { events_ = events; }
 
-  // Connects to host:port. Throws Error with the socket error, or "Not Connected" after a stop.
+  // Looks host up and connects to port on one of its addresses, raising idle events while it
+  // waits. Throws Error with the socket error, or NotConnected after a stop.
   void Open(const std::string& host, int port);
   // True when the connection is open to host:port and nothing unasked has arrived on it.
   bool CanReuse(const std::string& host, int port);
@@ -33,6 +35,7 @@ class HttpConnection : public ByteSource {
   void Idle(bool waited);
 
   int connect_timeout_ms_;
+  Resolver resolve_;
   HttpEvents* events_ = nullptr;
   Socket socket_;
   std::string host_;

@@ -51,6 +51,12 @@ bool DomainMatches(const std::string& host, const std::string& domain) {
          host[host.size() - domain.size() - 1] == '.';
 }
 
+// A dot with a label on both sides, as "a.b" has and "com" or "com." have not.
+bool HasInnerDot(const std::string& domain) {
+  size_t dot = domain.find('.');
+  return dot != std::string::npos && dot > 0 && dot + 1 < domain.size();
+}
+
 // An Expires date (RFC 6265 §5.1.1) as seconds since 1970, or -1 when it cannot be read.
 int64_t ParseCookieDate(const std::string& text) {
   static const char* const kMonths[] = {"jan", "feb", "mar", "apr", "may", "jun",
@@ -142,6 +148,12 @@ void CookieJar::Store(const HttpUrl& from, const std::string& set_cookie) {
       int64_t when = ParseCookieDate(val);
       if (when >= 0) expired = when <= static_cast<int64_t>(std::time(nullptr));
     }
+  }
+  if (!domain.empty() && !HasInnerDot(domain)) {
+    // Such a domain ("com") stands for a public suffix (RFC 6265 §5.3 step 5): only the host
+    // of that very name may set it, and then the cookie is its own.
+    if (domain != host) return;
+    domain.clear();
   }
   if (domain.empty()) {
     c.domain = host;

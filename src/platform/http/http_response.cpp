@@ -8,7 +8,6 @@
 namespace {
 
 const char kClosedGracefully[] = "Connection Closed Gracefully.";
-const char kNotConnected[] = "Not Connected";
 
 bool SameText(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -193,7 +192,7 @@ ResponseReader::HeadResult ResponseReader::ReadHead(ResponseHead* head) {
   *head = ResponseHead();
   std::string line;
   LineResult r = ReadLine(&line, kMaxLineBytes, "Status line too long", -1);
-  if (r == LineResult::kStopped) throw Error(kNotConnected);
+  if (r == LineResult::kStopped) throw NotConnected();
   if (r != LineResult::kLine) {
     if (!HasBuffered()) return HeadResult::kClosedAtOnce;
     throw Error(kClosedGracefully);
@@ -205,7 +204,7 @@ ResponseReader::HeadResult ResponseReader::ReadHead(ResponseHead* head) {
   size_t total = line.size();
   for (;;) {
     r = ReadLine(&line, kMaxLineBytes, "Header line too long", -1);
-    if (r == LineResult::kStopped) throw Error(kNotConnected);
+    if (r == LineResult::kStopped) throw NotConnected();
     if (r != LineResult::kLine) throw Error(kClosedGracefully);
     if (line.empty()) return HeadResult::kHead;
     total += line.size();

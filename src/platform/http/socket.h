@@ -5,7 +5,41 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
+
+// One address a name stands for, as the system's lookup gave it.
+struct SocketAddress {
+  int family = 0;
+  int socktype = 0;
+  int protocol = 0;
+  std::string bytes;  // the system's sockaddr
+};
+
+struct LookupResult {
+  std::vector<SocketAddress> addresses;
+  int error = 0;  // the Winsock number of a failed lookup ("Socket Error # 11001" ...)
+};
+
+// A name lookup that runs beside its caller, who polls it. Dropping it abandons the lookup: its
+// late result is thrown away.
+class PendingLookup {
+ public:
+  virtual ~PendingLookup() = default;
+  // Waits up to ms; true once the lookup has ended.
+  virtual bool Wait(int ms) = 0;
+  // The outcome, once Wait has said it ended.
+  virtual LookupResult Take() = 0;
+};
+
+using Resolver = std::function<std::unique_ptr<PendingLookup>(const std::string& host, int port)>;
+
+// Runs look_up on a thread of its own. The thread touches nothing but what it shares with the
+// pending lookup, so it may end after it (or be ended with the program) without harm.
+std::unique_ptr<PendingLookup> LookUpAside(std::function<LookupResult()> look_up);
+// The system's resolver, run aside.
+std::unique_ptr<PendingLookup> SystemLookup(const std::string& host, int port);
 
 class Socket {
  public:
@@ -16,9 +50,13 @@ class Socket {
   Socket(Socket&& other) noexcept : handle_(other.handle_) { other.handle_ = kNone; }
   Socket& operator=(Socket&& other) noexcept;
 
-  // Resolves host and connects to port within timeout_ms. While waiting it calls tick about every
-  // slice; when tick returns false the attempt is abandoned and Connect returns false.
-  bool Connect(const std::string& host, int port, int timeout_ms, const std::function<bool()>& tick);
+  // Connects to the first of addresses that answers. Each address has timeout_ms of its own; one
+  // that has not connected after stagger_ms no longer holds up the next, which is then tried
+  // beside it (RFC 8305); the first to connect wins and the others are closed. While waiting it
+  // calls tick about every slice; when tick returns false every attempt is abandoned and Connect
+  // returns false. Throws the last error, or "Connection timed out" when every address timed out.
+  bool Connect(const std::vector<SocketAddress>& addresses, int timeout_ms, int stagger_ms,
+               const std::function<bool()>& tick);
 
   // Bytes received, 0 at the peer's orderly close, or -1 when nothing is there yet.
   ptrdiff_t Receive(char* buffer, size_t size);
@@ -31,13 +69,16 @@ class Socket {
   bool IsOpen() const { return handle_ != kNone; }
   void Close();
 
- private:
   static constexpr intptr_t kNone = -1;
+
+ private:
   intptr_t handle_ = kNone;
 };
 
 // The wait slice of Socket::Connect, in milliseconds.
 constexpr int kSocketSliceMs = 20;
+// How long a connect attempt holds up the next address (RFC 8305 suggests 250 ms).
+constexpr int kConnectStaggerMs = 250;
 
 // "Socket Error # " number CR LF text, with the Winsock number and its fixed text.
 std::string SocketErrorMessage(int number);

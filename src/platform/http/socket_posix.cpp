@@ -2,7 +2,6 @@
 // match the Windows build.
 #include <arpa/inet.h>
 #include <cerrno>
-#include <chrono>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -12,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/http/socket.h"
+#include "platform/http/socket_system.h"
 
 namespace {
 
@@ -86,73 +86,68 @@ bool Wait(int fd, short events, int ms) {
 
 }  // namespace
 
-Socket& Socket::operator=(Socket&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = other.handle_;
-    other.handle_ = kNone;
-  }
-  return *this;
-}
+namespace socket_system {
 
-void Socket::Close() {
-  if (handle_ != kNone) close(static_cast<int>(handle_));
-  handle_ = kNone;
-}
-
-bool Socket::Connect(const std::string& host, int port, int timeout_ms,
-                     const std::function<bool()>& tick) {
-  Close();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+LookupResult LookUp(const std::string& host, int port) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   hints.ai_protocol = IPPROTO_TCP;
   addrinfo* found = nullptr;
+  LookupResult result;
   int rc = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
-  if (rc != 0) ThrowSocketError(ResolverNumber(rc));
-  struct Release {
-    addrinfo* list;
-    ~Release() { freeaddrinfo(list); }
-  } release{found};
-
-  int last_error = 10061;
-  for (addrinfo* a = found; a; a = a->ai_next) {
-    int fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
-    if (fd < 0) {
-      last_error = WinsockNumber(errno);
-      continue;
-    }
-    handle_ = fd;
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-    int one = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    if (connect(fd, a->ai_addr, a->ai_addrlen) == 0) return true;
-    if (errno != EINPROGRESS) {
-      last_error = WinsockNumber(errno);
-      Close();
-      continue;
-    }
-    for (;;) {
-      if (Wait(fd, POLLOUT, kSocketSliceMs)) break;
-      if (!tick()) {
-        Close();
-        return false;
-      }
-      if (std::chrono::steady_clock::now() >= deadline) {
-        Close();
-        ThrowSocketError(10060);
-      }
-    }
-    int error = 0;
-    socklen_t len = sizeof error;
-    getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len);
-    if (error == 0) return true;
-    last_error = WinsockNumber(error);
-    Close();
+  if (rc != 0) {
+    result.error = ResolverNumber(rc);
+    return result;
   }
-  ThrowSocketError(last_error);
+  for (addrinfo* a = found; a; a = a->ai_next)
+    result.addresses.push_back({a->ai_family, a->ai_socktype, a->ai_protocol,
+                                std::string(reinterpret_cast<const char*>(a->ai_addr), a->ai_addrlen)});
+  freeaddrinfo(found);
+  return result;
 }
+
+intptr_t StartConnect(const SocketAddress& address, bool* connected, int* error) {
+  int fd = socket(address.family, address.socktype | SOCK_CLOEXEC, address.protocol);
+  if (fd < 0) {
+    *error = WinsockNumber(errno);
+    return Socket::kNone;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  int one = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  const auto* sa = reinterpret_cast<const sockaddr*>(address.bytes.data());
+  if (connect(fd, sa, static_cast<socklen_t>(address.bytes.size())) == 0) {
+    *connected = true;
+  } else if (errno != EINPROGRESS) {
+    *error = WinsockNumber(errno);
+    close(fd);
+    return Socket::kNone;
+  }
+  return fd;
+}
+
+std::vector<size_t> WaitConnects(const std::vector<intptr_t>& handles, int ms) {
+  std::vector<pollfd> polls;
+  for (intptr_t h : handles) polls.push_back({static_cast<int>(h), POLLOUT, 0});
+  std::vector<size_t> ended;
+  int n = poll(polls.data(), polls.size(), ms);
+  if (n < 0 && errno != EINTR) ThrowErrno();
+  for (size_t i = 0; n > 0 && i < polls.size(); ++i)
+    if (polls[i].revents != 0) ended.push_back(i);
+  return ended;
+}
+
+int ConnectError(intptr_t handle) {
+  int error = 0;
+  socklen_t len = sizeof error;
+  if (getsockopt(static_cast<int>(handle), SOL_SOCKET, SO_ERROR, &error, &len) != 0) return WinsockNumber(errno);
+  return error == 0 ? 0 : WinsockNumber(error);
+}
+
+void CloseSocket(intptr_t handle) { close(static_cast<int>(handle)); }
+
+}  // namespace socket_system
 
 ptrdiff_t Socket::Receive(char* buffer, size_t size) {
   for (;;) {

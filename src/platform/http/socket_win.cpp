@@ -2,18 +2,17 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
-#include <chrono>
-
 #include "platform/http/socket.h"
+#include "platform/http/socket_system.h"
 
 namespace {
 
-void StartWinsock() {
+int StartWinsock() {
   static const int started = [] {
     WSADATA data;
     return WSAStartup(MAKEWORD(2, 2), &data);
   }();
-  if (started != 0) ThrowSocketError(started);
+  return started;
 }
 
 [[noreturn]] void ThrowLast() { ThrowSocketError(WSAGetLastError()); }
@@ -35,76 +34,78 @@ bool Wait(SOCKET s, bool write, int ms) {
 
 }  // namespace
 
-Socket& Socket::operator=(Socket&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = other.handle_;
-    other.handle_ = kNone;
-  }
-  return *this;
-}
+namespace socket_system {
 
-void Socket::Close() {
-  if (handle_ != kNone) closesocket(Handle(handle_));
-  handle_ = kNone;
-}
-
-bool Socket::Connect(const std::string& host, int port, int timeout_ms,
-                     const std::function<bool()>& tick) {
-  Close();
-  StartWinsock();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+LookupResult LookUp(const std::string& host, int port) {
+  LookupResult result;
+  if ((result.error = StartWinsock()) != 0) return result;
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   hints.ai_protocol = IPPROTO_TCP;
   addrinfo* found = nullptr;
   int rc = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
-  if (rc != 0) ThrowSocketError(rc);
-  struct Release {
-    addrinfo* list;
-    ~Release() { freeaddrinfo(list); }
-  } release{found};
-
-  int last_error = WSAECONNREFUSED;
-  for (addrinfo* a = found; a; a = a->ai_next) {
-    SOCKET s = socket(a->ai_family, a->ai_socktype, a->ai_protocol);
-    if (s == INVALID_SOCKET) {
-      last_error = WSAGetLastError();
-      continue;
-    }
-    handle_ = static_cast<intptr_t>(s);
-    u_long on = 1;
-    ioctlsocket(s, FIONBIO, &on);
-    BOOL one = TRUE;
-    setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&one), sizeof one);
-    if (connect(s, a->ai_addr, static_cast<int>(a->ai_addrlen)) == 0) return true;
-    int error = WSAGetLastError();
-    if (error != WSAEWOULDBLOCK) {
-      last_error = error;
-      Close();
-      continue;
-    }
-    for (;;) {
-      if (Wait(s, true, kSocketSliceMs)) break;
-      if (!tick()) {
-        Close();
-        return false;
-      }
-      if (std::chrono::steady_clock::now() >= deadline) {
-        Close();
-        ThrowSocketError(WSAETIMEDOUT);
-      }
-    }
-    error = 0;
-    int len = sizeof error;
-    getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &len);
-    if (error == 0) return true;
-    last_error = error;
-    Close();
+  if (rc != 0) {
+    result.error = rc;
+    return result;
   }
-  ThrowSocketError(last_error);
+  for (addrinfo* a = found; a; a = a->ai_next)
+    result.addresses.push_back({a->ai_family, a->ai_socktype, a->ai_protocol,
+                                std::string(reinterpret_cast<const char*>(a->ai_addr), a->ai_addrlen)});
+  freeaddrinfo(found);
+  return result;
 }
+
+intptr_t StartConnect(const SocketAddress& address, bool* connected, int* error) {
+  if ((*error = StartWinsock()) != 0) return Socket::kNone;
+  SOCKET s = socket(address.family, address.socktype, address.protocol);
+  if (s == INVALID_SOCKET) {
+    *error = WSAGetLastError();
+    return Socket::kNone;
+  }
+  u_long on = 1;
+  ioctlsocket(s, FIONBIO, &on);
+  BOOL one = TRUE;
+  setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&one), sizeof one);
+  const auto* sa = reinterpret_cast<const sockaddr*>(address.bytes.data());
+  if (connect(s, sa, static_cast<int>(address.bytes.size())) == 0) {
+    *connected = true;
+  } else if ((*error = WSAGetLastError()) != WSAEWOULDBLOCK) {
+    closesocket(s);
+    return Socket::kNone;
+  }
+  *error = 0;
+  return static_cast<intptr_t>(s);
+}
+
+std::vector<size_t> WaitConnects(const std::vector<intptr_t>& handles, int ms) {
+  // A connect that ends shows as writable; one that fails, as failed.
+  fd_set writable, failed;
+  FD_ZERO(&writable);
+  FD_ZERO(&failed);
+  for (intptr_t h : handles) {
+    FD_SET(Handle(h), &writable);
+    FD_SET(Handle(h), &failed);
+  }
+  timeval tv{ms / 1000, (ms % 1000) * 1000};
+  std::vector<size_t> ended;
+  if (select(0, nullptr, &writable, &failed, &tv) == SOCKET_ERROR) ThrowLast();
+  for (size_t i = 0; i < handles.size(); ++i)
+    if (FD_ISSET(Handle(handles[i]), &writable) || FD_ISSET(Handle(handles[i]), &failed)) ended.push_back(i);
+  return ended;
+}
+
+int ConnectError(intptr_t handle) {
+  int error = 0;
+  int len = sizeof error;
+  if (getsockopt(Handle(handle), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &len) != 0)
+    return WSAGetLastError();
+  return error;
+}
+
+void CloseSocket(intptr_t handle) { closesocket(Handle(handle)); }
+
+}  // namespace socket_system
 
 ptrdiff_t Socket::Receive(char* buffer, size_t size) {
   int n = recv(Handle(handle_), buffer, static_cast<int>(size > 1 << 30 ? 1 << 30 : size), 0);
