@@ -20,8 +20,9 @@ struct FetchOutcome {
 
 // Fetches url with redirects followed; prepare may set up the events (and act in them).
 template <typename Prepare>
-FetchOutcome FetchWith(const std::string& url, Prepare prepare, const HttpLimits& limits = HttpLimits()) {
-  auto client = MakeHttpClient(limits);
+FetchOutcome FetchWith(const std::string& url, Prepare prepare, const HttpLimits& limits = HttpLimits(),
+                       Resolver resolve = {}) {
+  auto client = MakeHttpClient(limits, std::move(resolve));
   RecordingEvents events;
   MemoryBodyFile file;
   client->SetFollowRedirects(true);
