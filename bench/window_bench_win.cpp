@@ -1,13 +1,17 @@
 // Runs one download through the real main window, as a user would with "Use HTTP proxy" ticked,
 // and prints what the fetch took: bytes=N seconds=S cpu=C peak_rss_kib=R (seconds from the press
-// of Start to the window's return to the idle state, so the FLV copy afterwards is not counted).
-// Used by scripts/bench.sh beside http_bench fetching the same address through the same proxy.
-//   window_bench FOLDER PROXY_HOST PROXY_PORT
+// of Start to the window's return to the idle state, so the FLV finish afterwards is not counted),
+// and the moments the job passed, for answer_probe's figures:
+//   mark name=start|busy|body|fetched|done at=SECONDS
+// Used by scripts/bench_window.sh beside http_bench fetching the same address through the same proxy.
+//   window_bench FOLDER PROXY_HOST PROXY_PORT [flv|avi] [STOP_AFTER_MS]
+// avi runs the encoder beside the program; STOP_AFTER_MS clicks Stop that long after Start.
 #include <windows.h>
 #include <psapi.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -27,8 +31,12 @@ double CpuSeconds() {
   return value(kernel) + value(user);
 }
 
+void Mark(const char* name) {
+  std::printf("mark name=%s at=%.6f\n", name, std::chrono::duration<double>(Clock::now().time_since_epoch()).count());
+}
+
 // What the job sees of the real window, timing the moment the fetch has ended (Stop disabled
-// again); everything else is passed on.
+// again) and marking the job's moments; everything else is passed on.
 class TimedWindow : public JobWindow {
  public:
   explicit TimedWindow(JobWindow& window) : window_(window) {}
@@ -36,8 +44,15 @@ class TimedWindow : public JobWindow {
     if (control == JobControl::Stop && !enabled) {
       fetch_end = Clock::now();
       fetch_cpu = CpuSeconds();
+      Mark("fetched");
     }
     window_.SetControlEnabled(control, enabled);
+    if (control == JobControl::Stop && enabled) Mark("busy");
+  }
+  void SetPanelText(int panel, const std::string& text) override {
+    if (!body_seen_) Mark("body");
+    body_seen_ = true;
+    window_.SetPanelText(panel, text);
   }
   std::string LinkText() override { return window_.LinkText(); }
   std::string SaveFolder() override { return window_.SaveFolder(); }
@@ -49,7 +64,6 @@ class TimedWindow : public JobWindow {
   Answer AskYesNo(const std::string& text) override { return window_.AskYesNo(text); }
   void SetProgressMax(int max) override { window_.SetProgressMax(max); }
   void SetProgressPosition(int position) override { window_.SetProgressPosition(position); }
-  void SetPanelText(int panel, const std::string& text) override { window_.SetPanelText(panel, text); }
   void RepaintStatusBar() override { window_.RepaintStatusBar(); }
   void HandlePendingMessages() override { window_.HandlePendingMessages(); }
   void* OwnerWindow() override { return window_.OwnerWindow(); }
@@ -59,16 +73,26 @@ class TimedWindow : public JobWindow {
 
  private:
   JobWindow& window_;
+  bool body_seen_ = false;
 };
+
+T_mainForm* g_form = nullptr;
+
+void CALLBACK ClickStop(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  if (g_form) g_form->StopButtonClick();
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: window_bench FOLDER PROXY_HOST PROXY_PORT\n");
+    std::fprintf(stderr, "usage: window_bench FOLDER PROXY_HOST PROXY_PORT [flv|avi] [STOP_AFTER_MS]\n");
     return 2;
   }
   const std::string folder = argv[1];
+  const bool avi = argc > 4 && std::string(argv[4]) == "avi";
+  const int stop_after_ms = argc > 5 ? std::atoi(argv[5]) : 0;
   Application app;
   app.SetTitle(kApplicationTitle);
   int errors = 0;
@@ -89,24 +113,38 @@ int main(int argc, char** argv) {
     return std::make_unique<Downloader>(*timed);
   };
   T_mainForm form(app, options);
+  g_form = &form;
   form.Show(SW_SHOWNORMAL);
   app.HandlePendingMessages();
 
   form.SaveAdvDirectoryEdit.SetText(folder);
   form.LinkAdvEdit.SetText(SampleLink());
-  form.AviALComboBox.SetCurSel(2);  // FLV
+  form.AviALComboBox.SetCurSel(avi ? 0 : 2);
   SendMessageA(form.ProxyALCheckBox.hwnd(), BM_CLICK, 0, 0);
   form.ServerALEdit.SetText(argv[2]);
   form.PortALEdit.SetText(argv[3]);
   app.HandlePendingMessages();
+  // Time for answer_probe to find the window before the job starts.
+  for (int i = 0; i < 20; ++i) {
+    Sleep(10);
+    app.HandlePendingMessages();
+  }
 
   const double cpu0 = CpuSeconds();
   const auto start = Clock::now();
+  Mark("start");
+  if (stop_after_ms > 0) SetTimer(nullptr, 0, static_cast<UINT>(stop_after_ms), ClickStop);
   SendMessageA(form.StartAdvToolButton.hwnd(), BM_CLICK, 0, 0);
+  Mark("done");
+  // A probe that waited through the job's end gets its answer before the window goes.
+  for (int i = 0; i < 30; ++i) {
+    app.HandlePendingMessages();
+    Sleep(10);
+  }
   const double cpu = timed->fetch_cpu - cpu0;
   const double seconds = std::chrono::duration<double>(timed->fetch_end - start).count();
 
-  const std::string target = folder + "\\" + kSampleVideoId + ".flv";
+  const std::string target = folder + "\\" + kSampleVideoId + (avi ? ".avi" : ".flv");
   std::error_code ec;
   const auto bytes = std::filesystem::file_size(target, ec);
   PROCESS_MEMORY_COUNTERS memory{};
@@ -114,5 +152,6 @@ int main(int argc, char** argv) {
   std::printf("bytes=%llu seconds=%.3f cpu=%.3f peak_rss_kib=%llu\n", ec ? 0ull : static_cast<unsigned long long>(bytes),
               seconds, cpu, static_cast<unsigned long long>(memory.PeakWorkingSetSize / 1024));
   std::filesystem::remove(target, ec);
-  return errors == 0 && !ec ? 0 : 1;
+  // A run stopped before any byte makes no target.
+  return errors == 0 && (stop_after_ms > 0 || !ec) ? 0 : 1;
 }

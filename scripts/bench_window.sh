@@ -3,7 +3,12 @@
 # HTTP proxy for the job's fetch address, with "Use HTTP proxy" ticked in a shown main window under
 # Wine on a private virtual display; beside it the HTTP client alone (http_bench) fetching the same
 # address through the same proxy, alternating, RUNS runs each. Prints the median throughputs and
-# their ratio (what the progress display costs). Prints figures only; asserts nothing.
+# their ratio (what the window costs the transfer).
+# Throughout, answer_probe asks the window for its caption from another process every 50-100 ms;
+# the worst answer time is printed for each stage of a job: connecting (a proxy that never answers,
+# stopped after a while), waiting for the answer (a proxy that answers after 2 s), the body at full
+# speed and the FLV finish of the 1 GiB body, and the encoder wait (the stand-in encoder, told to
+# take 2 s). Prints figures only; asserts nothing.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 source "$(dirname "$0")/peers.sh"
@@ -12,11 +17,13 @@ RUNS="${RUNS:-3}"
 SIZES="${SIZES:-64M 1G}"
 
 [ -f "$BUILD/win64/build.ninja" ] || scripts/build.sh win64
-cmake --build "$BUILD/win64" --target window_bench http_bench -j "$(qb_jobs)" >/dev/null
+cmake --build "$BUILD/win64" --target window_bench answer_probe http_bench fake_ffmpeg -j "$(qb_jobs)" >/dev/null
 
 out="$BUILD/bench-window"
+bench_dir="$BUILD/win64/bench"
 cleanup() {
   rm -rf "$out"
+  rm -f "$bench_dir/ffmpeg.exe" "$bench_dir/ffmpeg_control.txt" "$bench_dir/ffmpeg_args.txt"
   [ -n "${QB_PEER_ROOT:-}" ] && rm -f "$QB_PEER_ROOT/get_video"
   qb_peers_stop
   qb_stop_virtual_display
@@ -26,46 +33,144 @@ qb_peers_start
 qb_wine_prefix
 QB_FORCE_XVFB=1 qb_virtual_display
 mkdir -p "$out"
+# The stand-in encoder beside window_bench.exe, where the job looks for ffmpeg.exe.
+cp "$(find "$BUILD/win64/tests/support/fake_ffmpeg" -name ffmpeg.exe | head -1)" "$bench_dir/ffmpeg.exe"
+echo "sleep 2000" >"$bench_dir/ffmpeg_control.txt"
 
 python3 - "$BUILD" "$QB_NGINX_PORT" "$RUNS" "$WINE" "$QB_PEER_ROOT" "$out" $SIZES <<'PY'
-import os, re, statistics, subprocess, sys
+import os, re, socket, statistics, subprocess, sys, threading, time
 build, port, runs, wine, root, out = sys.argv[1:7]
 runs = int(runs)
-window = os.path.join(build, "win64", "bench", "window_bench.exe")
-client = os.path.join(build, "win64", "bench", "http_bench.exe")
+bench = os.path.join(build, "win64", "bench")
+window = os.path.join(bench, "window_bench.exe")
+probe = os.path.join(bench, "answer_probe.exe")
+client = os.path.join(bench, "http_bench.exe")
 # The job's fetch address for the sample link; nginx serves the file "get_video" for its path.
 url = "http://cache.youtube.com/get_video?video_id=tcxhOGyrCtI"
 units = {"M": 1 << 20, "G": 1 << 30}
+folder = "Z:" + out.replace("/", "\\")
+stages = {}  # stage -> [worst answer ms per run]
 
-def measure(cmd):
-    p = subprocess.run(cmd, capture_output=True, text=True)
-    m = dict(re.findall(r"(\w+)=([\d.]+)", p.stdout))
+def figures(text):
+    return dict(re.findall(r"(\w+)=([\d.]+)", text))
+
+def run_window(proxy_port, *extra):
+    """One job through the window with answer_probe beside it: figures, marks, probes."""
+    prober = subprocess.Popen([wine, probe, "300"], stdout=subprocess.PIPE, text=True)
+    p = subprocess.run([wine, window, folder, "127.0.0.1", str(proxy_port)] + list(extra),
+                       capture_output=True, text=True)
+    probes_out, _ = prober.communicate(timeout=60)
+    m = figures(p.stdout)
     if p.returncode != 0 or "seconds" not in m:
-        raise SystemExit("run failed: %s\n%s%s" % (cmd, p.stdout, p.stderr))
+        raise SystemExit("run failed: %s\n%s%s" % (extra, p.stdout, p.stderr))
+    marks = {n: float(t) for n, t in re.findall(r"mark name=(\w+) at=([\d.]+)", p.stdout)}
+    probes = [(float(a), float(t)) for a, t in re.findall(r"probe at=([\d.]+) took_ms=([\d.]+)", probes_out)]
+    return m, marks, probes
+
+def worst(stage, marks, probes, begin, end):
+    """The longest answer to a probe sent between two marks of the job."""
+    if begin not in marks or end not in marks:
+        return
+    inside = [t for a, t in probes if marks[begin] <= a < marks[end]]
+    if inside:
+        stages.setdefault(stage, []).append((max(inside), len(inside)))
+
+def measure_client():
+    target = os.path.join(out, "alone.bin")
+    p = subprocess.run([wine, client, url, "Z:" + target.replace("/", "\\"), "127.0.0.1", port],
+                       capture_output=True, text=True)
+    m = figures(p.stdout)
+    if p.returncode != 0 or "seconds" not in m:
+        raise SystemExit("client run failed\n%s%s" % (p.stdout, p.stderr))
+    os.remove(target)
     return int(m["bytes"]), float(m["seconds"]), float(m["cpu"])
+
+def serve(handler):
+    """A loopback listener running handler(connection) per connection; its port."""
+    s = socket.socket()
+    s.bind(("127.0.0.1", 0))
+    s.listen(8)
+    def loop():
+        while True:
+            c, _ = s.accept()
+            threading.Thread(target=handler, args=(c,), daemon=True).start()
+    threading.Thread(target=loop, daemon=True).start()
+    return s.getsockname()[1]
+
+def late_answer(c):
+    """Reads the request, answers with a small body after 2 s."""
+    data = b""
+    while b"\r\n\r\n" not in data:
+        chunk = c.recv(4096)
+        if not chunk:
+            return
+        data += chunk
+    time.sleep(2)
+    c.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n" + b"v" * 100000)
+    c.close()
+
+def unanswered():
+    """A loopback port whose connects never complete (a full backlog nobody accepts)."""
+    s = socket.socket()
+    s.bind(("127.0.0.1", 0))
+    s.listen(0)
+    held = []
+    for _ in range(4):
+        c = socket.socket()
+        c.setblocking(False)
+        try:
+            c.connect(s.getsockname())
+        except BlockingIOError:
+            pass
+        held.append(c)
+    time.sleep(0.1)
+    return s, held
 
 print("Download through the real window against the HTTP client alone, %d runs each, medians "
       "(win64 under Wine, nginx on loopback as the proxy)" % runs)
+path = os.path.join(root, "get_video")
 for size_text in sys.argv[7:]:
     size = int(size_text[:-1]) * units[size_text[-1]]
-    path = os.path.join(root, "get_video")
     with open(path, "wb") as f:
         f.truncate(size)  # sparse: nginx reads it fast, so the programs are what is measured
     ours, alone = [], []
     for _ in range(runs):
-        b, s, c = measure([wine, window, "Z:" + out.replace("/", "\\"), "127.0.0.1", port])
+        m, marks, probes = run_window(port)
+        assert int(m["bytes"]) == size, (m, size)
+        ours.append((float(m["seconds"]), float(m["cpu"])))
+        if size >= 1 << 30:
+            worst("body at full speed", marks, probes, "body", "fetched")
+            worst("FLV finish of the 1 GiB body", marks, probes, "fetched", "done")
+        b, s, c = measure_client()
         assert b == size, (b, size)
-        ours.append((s, c))
-        target = os.path.join(out, "alone.bin")
-        b, s, c = measure([wine, client, url, "Z:" + target.replace("/", "\\"), "127.0.0.1", port])
-        assert b == size, (b, size)
-        os.remove(target)
         alone.append((s, c))
     med = lambda rows, i: statistics.median(r[i] for r in rows)
     mib = size / 1048576
     t_ours, t_alone = mib / med(ours, 0), mib / med(alone, 0)
-    print("%-5s window %8.1f MiB/s  client alone %8.1f MiB/s  throughput ratio %.2f (display cost %.0f%%)  "
+    print("%-5s window %8.1f MiB/s  client alone %8.1f MiB/s  throughput ratio %.2f (window cost %.0f%%)  "
           "cpu window %.2f s alone %.2f s" % (size_text, t_ours, t_alone, t_ours / t_alone,
                                               100 * (1 - t_ours / t_alone), med(ours, 1), med(alone, 1)))
     sys.stdout.flush()
+
+late_port = serve(late_answer)
+silent, held = unanswered()
+with open(path, "wb") as f:
+    f.truncate(16 << 20)
+for _ in range(runs):
+    _, marks, probes = run_window(silent.getsockname()[1], "flv", "2000")
+    worst("connecting", marks, probes, "busy", "fetched")
+    _, marks, probes = run_window(late_port)
+    worst("waiting for the answer", marks, probes, "busy", "body")
+    _, marks, probes = run_window(port, "avi")
+    worst("encoder wait", marks, probes, "fetched", "done")
+
+print("Worst answer time of the window to a message from another process (every 50-100 ms), "
+      "worst of %d runs; goal 50 ms" % runs)
+for stage in ["connecting", "waiting for the answer", "body at full speed", "FLV finish of the 1 GiB body",
+              "encoder wait"]:
+    rows = stages.get(stage)
+    if not rows:
+        print("  %-30s no probe landed in this stage" % stage)
+        continue
+    print("  %-30s %8.1f ms  (%d probes)" % (stage, max(r[0] for r in rows), sum(r[1] for r in rows)))
 PY

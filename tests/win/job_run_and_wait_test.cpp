@@ -47,6 +47,21 @@ TEST_F(RunAndWaitTest, HandlesMessagesAfterEveryWaitTheLastIncluded) {
   EXPECT_EQ(ReadFile(output), "frames");
 }
 
+// Each round posts a message: the next wait must end for it at once, not after its 500 ms.
+TEST_F(RunAndWaitTest, AMessageEndsTheWaitAtOnce) {
+  WriteFile(folder / "ffmpeg_control.txt", "sleep 1500\n");
+  int rounds = 0;
+  RunAndWaitResult result = Run(encoder, [&] {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    if (++rounds < 30) PostThreadMessageA(GetCurrentThreadId(), WM_APP, 0, 0);
+  });
+  EXPECT_TRUE(result.started);
+  EXPECT_GE(rounds, 30) << "the 1.5 s run allows only three 500 ms waits";
+  EXPECT_EQ(ReadFile(output), "frames");
+}
+
 TEST_F(RunAndWaitTest, ReportsTheExitCode) {
   for (auto [control, code] : {std::pair<std::string, uint32_t>{"exit 3\n", 3u}, {"crash\n", 0xC0000005u}}) {
     WriteFile(folder / "ffmpeg_control.txt", control);

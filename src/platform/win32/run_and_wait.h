@@ -1,6 +1,6 @@
 #pragma once
 // Starts a program through the shell and waits for its end, handling the application's
-// messages after every 500 ms wait so the window keeps answering.
+// messages as soon as one arrives (and at least every 500 ms) so the window keeps answering.
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -21,6 +21,16 @@ class ProcessHandle {
   HANDLE handle_;
 };
 
+// Waits up to 500 ms for the process to end, returning as soon as input waits for this thread,
+// so a message is answered at once. A quit left pending for the outer loop would end every wait
+// at once: then only the process is waited on.
+DWORD WaitForProcessOrInput(HANDLE process) {
+  MSG quit;
+  if (PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) return WaitForSingleObject(process, 500);
+  // Any input there is counts, not only what came since the last look (the look above was one).
+  return MsgWaitForMultipleObjectsEx(1, &process, 500, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+}
+
 }  // namespace
 
 RunAndWaitResult RunAndWait(const std::string& file, const std::string& parameters, int show,
@@ -56,10 +66,11 @@ RunAndWaitResult RunAndWait(const std::string& file, const std::string& paramete
   DWORD wait;
   DWORD wait_error = ERROR_SUCCESS;
   do {
-    wait = WaitForSingleObject(process.get(), 500);
+    wait = WaitForProcessOrInput(process.get());
     if (wait == WAIT_FAILED) wait_error = GetLastError();
+    // A nested job may run in here, its own encoder wait included.
     handle_messages();
-  } while (wait == WAIT_TIMEOUT);
+  } while (wait == WAIT_TIMEOUT || wait == WAIT_OBJECT_0 + 1);
 
   DWORD code = 0;
   if (wait != WAIT_OBJECT_0) {
