@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
     LRESULT answered = SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
                                            SMTO_NORMAL, 20000, &result);
     const double took = std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
-    if (answered || IsWindow(window)) std::printf("probe at=%.6f took_ms=%.3f\n", Seconds(sent), took);
+    // Not answered: the window went before it got to the message, which waited all that time.
+    std::printf("probe at=%.6f took_ms=%.3f%s\n", Seconds(sent), took, answered ? "" : " unanswered");
     std::fflush(stdout);
     Sleep(50 + static_cast<DWORD>(pause() % 51));
   }

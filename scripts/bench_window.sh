@@ -68,12 +68,14 @@ def run_window(proxy_port, *extra):
     return m, marks, probes
 
 def worst(stage, marks, probes, begin, end):
-    """The longest answer to a probe sent between two marks of the job."""
+    """How long each probe waiting between two marks of the job waited within them (a probe sent
+    just before a stage that blocks the window waits through it: the wait is that stage's)."""
     if begin not in marks or end not in marks:
         return
-    inside = [t for a, t in probes if marks[begin] <= a < marks[end]]
-    if inside:
-        stages.setdefault(stage, []).append((max(inside), len(inside)))
+    b, e = marks[begin], marks[end]
+    waits = [min(e, a + t / 1000) - max(b, a) for a, t in probes]
+    inside = [1000 * w for w in waits if w > 0]
+    stages.setdefault(stage, []).append((inside, e - b))
 
 def measure_client():
     target = os.path.join(out, "alone.bin")
@@ -165,12 +167,15 @@ for _ in range(runs):
     worst("encoder wait", marks, probes, "fetched", "done")
 
 print("Worst answer time of the window to a message from another process (every 50-100 ms), "
-      "worst of %d runs; goal 50 ms" % runs)
+      "worst of %d runs, counted within each stage; goal 50 ms" % runs)
 for stage in ["connecting", "waiting for the answer", "body at full speed", "FLV finish of the 1 GiB body",
               "encoder wait"]:
-    rows = stages.get(stage)
-    if not rows:
-        print("  %-30s no probe landed in this stage" % stage)
+    rows = stages.get(stage, [])
+    answers = sorted(t for inside, _ in rows for t in inside)
+    lasted = statistics.median(d for _, d in rows) if rows else 0
+    if not answers:
+        print("  %-30s no probe landed in this stage (it lasted %.3f s)" % (stage, lasted))
         continue
-    print("  %-30s %8.1f ms  (%d probes)" % (stage, max(r[0] for r in rows), sum(r[1] for r in rows)))
+    print("  %-30s worst %7.1f ms  median %5.1f ms  over 50 ms: %d of %d probes  (stage lasted %.2f s)" % (
+        stage, answers[-1], statistics.median(answers), sum(t > 50 for t in answers), len(answers), lasted))
 PY
