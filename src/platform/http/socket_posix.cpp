@@ -95,15 +95,12 @@ LookupResult LookUp(const std::string& host, int port) {
   hints.ai_protocol = IPPROTO_TCP;
   addrinfo* found = nullptr;
   LookupResult result;
-  int rc = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
-  if (rc != 0) {
+  if (int rc = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found)) {
     result.error = ResolverNumber(rc);
-    return result;
+  } else {
+    result.addresses = AddressesOf(found);
+    freeaddrinfo(found);
   }
-  for (addrinfo* a = found; a; a = a->ai_next)
-    result.addresses.push_back({a->ai_family, a->ai_socktype, a->ai_protocol,
-                                std::string(reinterpret_cast<const char*>(a->ai_addr), a->ai_addrlen)});
-  freeaddrinfo(found);
   return result;
 }
 

@@ -8,6 +8,16 @@
 
 namespace socket_system {
 
+// The addresses of the system's lookup list (its addrinfo type comes from the system's headers).
+template <typename AddrInfo>
+std::vector<SocketAddress> AddressesOf(const AddrInfo* list) {
+  std::vector<SocketAddress> addresses;
+  for (const AddrInfo* a = list; a; a = a->ai_next)
+    addresses.push_back({a->ai_family, a->ai_socktype, a->ai_protocol,
+                         std::string(reinterpret_cast<const char*>(a->ai_addr), a->ai_addrlen)});
+  return addresses;
+}
+
 // The system's blocking lookup of host, for port, as TCP addresses.
 LookupResult LookUp(const std::string& host, int port);
 // A non-blocking socket whose connect to address has begun (*connected: it is already done), or

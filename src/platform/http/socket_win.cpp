@@ -44,15 +44,11 @@ LookupResult LookUp(const std::string& host, int port) {
   hints.ai_socktype = SOCK_STREAM;
   hints.ai_protocol = IPPROTO_TCP;
   addrinfo* found = nullptr;
-  int rc = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
-  if (rc != 0) {
-    result.error = rc;
-    return result;
+  // The lookup's own return is the Winsock number (WSAHOST_NOT_FOUND ...).
+  if ((result.error = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found)) == 0) {
+    result.addresses = AddressesOf(found);
+    freeaddrinfo(found);
   }
-  for (addrinfo* a = found; a; a = a->ai_next)
-    result.addresses.push_back({a->ai_family, a->ai_socktype, a->ai_protocol,
-                                std::string(reinterpret_cast<const char*>(a->ai_addr), a->ai_addrlen)});
-  freeaddrinfo(found);
   return result;
 }
 
