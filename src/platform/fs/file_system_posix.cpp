@@ -86,7 +86,11 @@ class PosixFileSystem final : public FileSystem {
   std::unique_ptr<TempFile> CreateTemp(const std::string& path) override {
     Fd fd(::open(NativePath(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
     // The lock stands in for an unshared open; the file is emptied only once it is ours.
-    if (fd.get() < 0 || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || ::ftruncate(fd.get(), 0) != 0)
+    // Only a file with bytes is truncated: a truncation to zero makes ext4 flush the whole body
+    // when the file is closed.
+    struct stat info {};
+    if (fd.get() < 0 || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(fd.get(), &info) != 0 ||
+        (info.st_size > 0 && ::ftruncate(fd.get(), 0) != 0))
       throw Error(CreateFileErrorText(path, SystemText(errno)));
     return std::make_unique<PosixTempFile>(std::move(fd));
   }

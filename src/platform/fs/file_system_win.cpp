@@ -89,11 +89,18 @@ class WinFileSystem final : public FileSystem {
  public:
   std::unique_ptr<TempFile> CreateTemp(const std::string& path) override {
     // Share mode 0: nobody else may open the file while the body is written into it.
+    // OPEN_ALWAYS, and emptying only a file that has bytes: truncating a new file to zero makes
+    // some file systems (ext4 under Wine) write the whole body out when it is closed, which
+    // would hold up the window for a large video.
     HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
       throw Error(CreateFileErrorText(path, SystemErrorText(GetLastError())));
-    return std::make_unique<WinTempFile>(handle);
+    auto file = std::make_unique<WinTempFile>(handle);
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(handle, &size) || (size.QuadPart > 0 && !SetEndOfFile(handle)))
+      throw Error(CreateFileErrorText(path, SystemErrorText(GetLastError())));
+    return file;
   }
 
   bool Exists(const std::string& path) override {
