@@ -2,18 +2,15 @@
 // accessible object's lifetime, and the taskbar state that a failed job leaves until its report.
 #include "main_window_fixture.h"
 
-#include <oleacc.h>
-
 #include "job/downloader.h"
 #include "job/job_services.h"
 #include "job/site.h"
+#include "platform/ui/accessible.h"
 #include "platform/win32/com_ptr.h"
 #include "tests/support/fake_http_client.h"
 #include "tests/support/job_test_folder.h"
 
 namespace {
-
-constexpr IID kIidAccessible{0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
 
 using AccessTest = MainWindowTest;
 
@@ -76,7 +73,7 @@ TEST_F(AccessTest, EnterStillStartsNothing) {
 
 ComPtr<IAccessible> ObjectOf(HWND hwnd) {
   ComPtr<IAccessible> object;
-  EXPECT_EQ(AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), kIidAccessible, object.PutVoid()),
+  EXPECT_EQ(AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), ui::kIidAccessible, object.PutVoid()),
             S_OK);
   return object;
 }

@@ -13,6 +13,9 @@
 
 namespace ui {
 
+// IAccessible's identifier, spelled out: with a static MinGW link IID_IAccessible does not hold it.
+inline constexpr IID kIidAccessible{0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+
 class AccessibleObject;
 
 // A control as assistive technology sees it, asked afresh at every request.
