@@ -128,7 +128,7 @@ TEST_F(Accessibility, EachControlTellsItsRoleNameStateAndValue) {
   DeleteSettingsKey();
   Program program;
   MainWindow window(program);
-  if (auto why = WindowNotReady(program); !why.empty()) GTEST_SKIP() << why;
+  ASSERT_TRUE(WindowHasControls(program));
   const std::string documents = DocumentsFolder();
   const Expected table[] = {
       {"Start", Control::StartAdvToolButton, ROLE_SYSTEM_PUSHBUTTON, "Start", std::nullopt, 0,
@@ -186,7 +186,7 @@ TEST_F(Accessibility, StateAndValueFollowTheControls) {
   DeleteSettingsKey();
   Program program;
   MainWindow window(program);
-  if (auto why = WindowNotReady(program); !why.empty()) GTEST_SKIP() << why;
+  ASSERT_TRUE(WindowHasControls(program));
   Reader box(window.Find(Control::ProxyALCheckBox));
   Reader server(window.Find(Control::ServerALEdit));
   Reader format(window.Find(Control::AviALComboBox));
