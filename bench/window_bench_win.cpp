@@ -65,6 +65,7 @@ class TimedWindow : public JobWindow {
   void SetProgressMax(int max) override { window_.SetProgressMax(max); }
   void SetProgressPosition(int position) override { window_.SetProgressPosition(position); }
   void RepaintStatusBar() override { window_.RepaintStatusBar(); }
+  void SetTaskbarProgress(TaskbarState state, int percent) override { window_.SetTaskbarProgress(state, percent); }
   void HandlePendingMessages() override { window_.HandlePendingMessages(); }
   void* OwnerWindow() override { return window_.OwnerWindow(); }
 

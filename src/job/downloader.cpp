@@ -45,9 +45,11 @@ void Downloader::StartAdvToolButtonClick() {
     // A renamed download is gone already.
     if (files.Exists(names->temp)) files.Delete(names->temp);
     if (!made.report.empty()) throw Error(made.report);
+    window_.SetTaskbarProgress(TaskbarState::None, 0);
     return;
   }
   files.Delete(names->temp);
+  window_.SetTaskbarProgress(TaskbarState::None, 0);
 }
 
 bool Downloader::Fetch(const JobNames& names) {
@@ -67,8 +69,11 @@ bool Downloader::Fetch(const JobNames& names) {
   std::unique_ptr<TempFile> temp = services_.files->CreateTemp(names.temp);
   state_.stop_requested = false;
   SetBusy();
+  window_.SetTaskbarProgress(TaskbarState::Indeterminate, 0);  // until the first length is known
 
+  // The failure shows on the taskbar until the window has shown its report.
   auto end_failed = [&] {
+    window_.SetTaskbarProgress(TaskbarState::Error, 100);
     SetIdle();
     temp.reset();
     client.reset();
@@ -87,6 +92,7 @@ bool Downloader::Fetch(const JobNames& names) {
 
   SetIdle();
   window_.SetProgressPosition(100);
+  window_.SetTaskbarProgress(TaskbarState::Normal, 100);
   temp->Close();
   temp.reset();
   client.reset();

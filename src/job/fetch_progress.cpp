@@ -50,9 +50,14 @@ void FetchProgress::Show(const Shown& value, std::chrono::steady_clock::time_poi
   // The display is best effort: whatever fails here is dropped, and the job goes on.
   try {
     std::optional<int64_t> percent = Percentage(value.count, value.expected);
-    if (!percent) return;
+    if (!percent) {
+      window_.SetTaskbarProgress(TaskbarState::Indeterminate, 0);  // no length was announced
+      return;
+    }
     const char separator = decimal_separator_();
-    window_.SetProgressPosition(static_cast<int>(std::clamp<int64_t>(*percent, INT_MIN, INT_MAX)));
+    const int position = static_cast<int>(std::clamp<int64_t>(*percent, INT_MIN, INT_MAX));
+    window_.SetProgressPosition(position);
+    window_.SetTaskbarProgress(TaskbarState::Normal, position);
     window_.SetPanelText(3, "  " + FormatSize(value.count, separator) + " of " +
                                 FormatSize(value.expected, separator));
     window_.RepaintStatusBar();

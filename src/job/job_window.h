@@ -8,6 +8,10 @@ enum class JobControl { Start, SaveFolder, OpenLink, Format, Link, Stop };
 
 enum class Answer { Yes, No, Closed };
 
+// What the taskbar button shows of a fetch: nothing, a moving bar (no length known), a bar at a
+// percentage, or a failure.
+enum class TaskbarState { None, Indeterminate, Normal, Error };
+
 class JobWindow {
  public:
   // The fields the job reads.
@@ -31,6 +35,9 @@ class JobWindow {
   virtual void SetPanelText(int panel, const std::string& text) = 0;
   // Repaints the whole status bar before returning.
   virtual void RepaintStatusBar() = 0;
+
+  // The taskbar button's progress, where the system has one; percent counts for Normal and Error.
+  virtual void SetTaskbarProgress(TaskbarState state, int percent) = 0;
 
   // Handles all pending window messages of the application, then returns.
   virtual void HandlePendingMessages() = 0;

@@ -70,6 +70,8 @@ void T_mainForm::StartAdvToolButtonClick() {
     // may start during another's encoder wait) count too.
     const RunningJobs::Entry job = downloader_->Jobs().Begin();
     ui::Guarded([this] { downloader_->StartAdvToolButtonClick(); });
+    // A failed job's taskbar state stays until its report has been answered.
+    job_window_.SetTaskbarProgress(TaskbarState::None, 0);
   }
   // A close request made meanwhile is carried out once the outermost job is over, by the loop
   // this click came from.

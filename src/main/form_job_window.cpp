@@ -4,9 +4,28 @@
 #include "main/message_box.h"
 #include "main/question_dialog.h"
 
+namespace {
+
+TBPFLAG TaskbarFlag(TaskbarState state) {
+  switch (state) {
+    case TaskbarState::Indeterminate: return TBPF_INDETERMINATE;
+    case TaskbarState::Normal: return TBPF_NORMAL;
+    case TaskbarState::Error: return TBPF_ERROR;
+    case TaskbarState::None: break;
+  }
+  return TBPF_NOPROGRESS;
+}
+
+}  // namespace
+
 FormJobWindow::FormJobWindow(T_mainForm& form, Application& app, std::function<void(const std::string&)> show_error,
-                             std::function<Answer(const std::string&)> ask_yes_no)
-    : form_(form), app_(app), show_error_(std::move(show_error)), ask_yes_no_(std::move(ask_yes_no)) {}
+                             std::function<Answer(const std::string&)> ask_yes_no,
+                             std::function<void(TaskbarState, int)> taskbar_progress)
+    : form_(form),
+      app_(app),
+      show_error_(std::move(show_error)),
+      ask_yes_no_(std::move(ask_yes_no)),
+      taskbar_progress_(std::move(taskbar_progress)) {}
 
 std::string FormJobWindow::LinkText() { return form_.LinkAdvEdit.Text(); }
 std::string FormJobWindow::SaveFolder() { return form_.SaveAdvDirectoryEdit.Text(); }
@@ -42,3 +61,8 @@ void FormJobWindow::SetPanelText(int panel, const std::string& text) { form_.Mai
 void FormJobWindow::RepaintStatusBar() { form_.MainStatusBar.Repaint(); }
 void FormJobWindow::HandlePendingMessages() { app_.HandlePendingMessages(); }
 void* FormJobWindow::OwnerWindow() { return form_.hwnd(); }
+
+void FormJobWindow::SetTaskbarProgress(TaskbarState state, int percent) {
+  if (taskbar_progress_) return taskbar_progress_(state, percent);
+  taskbar_.Show(app_.TaskbarWindow(), TaskbarFlag(state), percent);
+}

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "job/job_window.h"
+#include "platform/win32/taskbar_progress.h"
 
 class Application;
 class T_mainForm;
@@ -13,7 +14,8 @@ class FormJobWindow final : public JobWindow {
  public:
   // Empty functions: the real dialogs.
   FormJobWindow(T_mainForm& form, Application& app, std::function<void(const std::string&)> show_error,
-                std::function<Answer(const std::string&)> ask_yes_no);
+                std::function<Answer(const std::string&)> ask_yes_no,
+                std::function<void(TaskbarState, int)> taskbar_progress);
 
   std::string LinkText() override;
   std::string SaveFolder() override;
@@ -28,6 +30,8 @@ class FormJobWindow final : public JobWindow {
   void SetProgressPosition(int position) override;
   void SetPanelText(int panel, const std::string& text) override;
   void RepaintStatusBar() override;
+  // On the button of the application's taskbar window.
+  void SetTaskbarProgress(TaskbarState state, int percent) override;
   void HandlePendingMessages() override;
   // The encoder start request is owned by the main window.
   void* OwnerWindow() override;
@@ -37,4 +41,6 @@ class FormJobWindow final : public JobWindow {
   Application& app_;
   std::function<void(const std::string&)> show_error_;
   std::function<Answer(const std::string&)> ask_yes_no_;
+  std::function<void(TaskbarState, int)> taskbar_progress_;
+  TaskbarProgress taskbar_;
 };

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <random>
 
+#include "main/accessible_names.h"
+#include "main/shortcuts.h"
 #include "platform/error.h"
 
 T_mainForm* _mainForm = nullptr;
@@ -36,13 +38,15 @@ T_mainForm::T_mainForm(Application& app, Options options)
     : app_(app),
       options_(std::move(options)),
       layout_(options_.dpi > 0 ? options_.dpi : SystemDpi()),
-      job_window_(*this, app, options_.show_error, options_.ask_yes_no) {
+      job_window_(*this, app, options_.show_error, options_.ask_yes_no, options_.taskbar_progress) {
   _mainForm = this;
   try {
     MakeFonts();
     CreateFrame();
     CreateControls();
     BindHandlers();
+    NameFieldsByTheirLabels(*this);
+    GiveShortcuts(*this, shortcuts_);
   } catch (...) {
     // Nothing may reach a half-made window: it goes before the error is reported, and without
     // ending the message loop the report needs.

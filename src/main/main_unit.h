@@ -24,6 +24,7 @@
 #include "platform/ui/flat_edit.h"
 #include "platform/ui/folder_edit.h"
 #include "platform/ui/gdi.h"
+#include "platform/ui/key_shortcuts.h"
 #include "platform/ui/link_label.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/picture_box.h"
@@ -54,6 +55,7 @@ class T_mainForm : public ui::CustomWindow {
     std::function<std::unique_ptr<Downloader>(JobWindow&)> make_downloader;
     bool quit_on_destroy = true;  // the main window ends the message loop when it goes
     std::optional<Ctl> fail_creating;  // tests: this control's creation fails
+    std::function<void(TaskbarState, int)> taskbar_progress;  // empty: the taskbar button's
   };
 
   // Creates the window hidden with all its controls, then runs FormCreate (its failure is shown
@@ -154,6 +156,7 @@ class T_mainForm : public ui::CustomWindow {
   bool activated_ = false;
   HWND focus_ = nullptr;  // the control that had the focus when the window was deactivated
   bool close_requested_ = false;
+  ui::KeyShortcuts shortcuts_;
 };
 
 // The program-wide reference to the main window, set from the moment its construction begins.

@@ -112,5 +112,48 @@ TEST_F(Download, ClosingDuringAFetchThatFailsShowsTheErrorThenEnds) {
   ExpectReportAnsweredThenEnd();
 }
 
+// The keys as the keyboard sends them to the focused control, Alt pressed and released around S.
+void PressAltS(HWND control) {
+  PostMessageA(control, WM_SYSKEYDOWN, VK_MENU, 0x20000001);
+  PostMessageA(control, WM_SYSKEYDOWN, 'S', 0x20000001);
+  PostMessageA(control, WM_SYSKEYUP, 'S', static_cast<LPARAM>(0xE0000001));
+  PostMessageA(control, WM_SYSKEYUP, VK_MENU, static_cast<LPARAM>(0xC0000001));
+}
+
+void PressEsc(HWND control) {
+  PostMessageA(control, WM_KEYDOWN, VK_ESCAPE, 1);
+  PostMessageA(control, WM_KEYUP, VK_ESCAPE, static_cast<LPARAM>(0xC0000001));
+}
+
+TEST_F(Download, AltSStartsAndEscStopsFromTheKeyboard) {
+  // A whole job from the keyboard: releasing Alt afterwards opens no window menu, so the program
+  // stays free to run a second one the same way.
+  for (const char* id : {"flvAltS0001", "flvAltS0002"}) {
+    const std::string body = Body(50000, 4);
+    proxy_->Connection().Request().Send(OkResponse(body));
+    window().SetText(Control::LinkAdvEdit, LinkFor(window(), id));
+    window().SetFormat(kFlv);
+    PressAltS(window().Find(Control::LinkAdvEdit));
+    ASSERT_TRUE(WaitJobDone(id, kFlv)) << id;
+    EXPECT_TRUE(SameBytes(ReadWhole(Target(id, kFlv)), body)) << id;
+  }
+
+  const std::string body = Body(400 * 1024, 5);
+  ScriptSlowBody(proxy_->Connection(), body, 5000, 2000, 100);
+  window().SetText(Control::LinkAdvEdit, LinkFor(window(), "flvEscStop1"));
+  PressAltS(window().Find(Control::ProxyALCheckBox));
+  ASSERT_TRUE(WaitUntil([&] { return window().Enabled(Control::StopButton); })) << "the job never got busy";
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::string t = window().PanelText(3);
+    return t.size() > 10 && t.substr(t.size() - 10) == " of 400 Kb";
+  })) << window().PanelText(3);
+  PressEsc(window().Find(Control::ProxyALCheckBox));
+  ASSERT_TRUE(WaitJobDone("flvEscStop1", kFlv));
+  const std::string part = ReadWhole(Target("flvEscStop1", kFlv)).value_or("");
+  EXPECT_LT(part.size(), body.size()) << "Esc did not stop the transfer";
+  EXPECT_TRUE(SameBytes(part, body.substr(0, part.size())));
+  EXPECT_FALSE(CurrentDialog(program().pid()));
+}
+
 }  // namespace
 }  // namespace e2e

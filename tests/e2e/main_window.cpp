@@ -27,6 +27,8 @@ Place PlaceOf(Control c) {
     case Control::StopButton: return {Control::MainStatusBar, Rect(410, 2, 20, 17)};
     case Control::StartAdvToolButton: return {Control::Panel1, Rect(409, 169, 112, 19)};
     case Control::OpenLabel: return {Control::Panel1, Rect(473, 92, 41, 13)};
+    case Control::SiteLabel: return {Control::Panel1, Rect(302, 18, 155, 13)};
+    case Control::PartnerLink: return {Control::Panel1, Rect(281, 34, 201, 13)};
     case Control::LinkAdvEdit: return {Control::Panel1, Rect(56, 169, 344, 19)};
     case Control::ExampleMemo: return {Control::Panel1, Rect(98, 155, 220, 14)};
     case Control::SaveAdvDirectoryEdit: return {Control::Panel1, Rect(56, 91, 401, 18)};

@@ -17,6 +17,8 @@ enum class Control {
   Panel1,
   StartAdvToolButton,
   OpenLabel,
+  SiteLabel,
+  PartnerLink,  // the one of the two partner links that shows
   LinkAdvEdit,
   ExampleMemo,
   SaveAdvDirectoryEdit,

@@ -42,6 +42,16 @@ void FakeJobWindow::SetPanelText(int panel, const std::string& text) {
 
 void FakeJobWindow::RepaintStatusBar() { log.push_back("repaint"); }
 
+void FakeJobWindow::SetTaskbarProgress(TaskbarState state, int percent) {
+  if (!log_taskbar) return;
+  switch (state) {
+    case TaskbarState::None: log.push_back("taskbar none"); break;
+    case TaskbarState::Indeterminate: log.push_back("taskbar indeterminate"); break;
+    case TaskbarState::Normal: log.push_back("taskbar normal " + std::to_string(percent)); break;
+    case TaskbarState::Error: log.push_back("taskbar error " + std::to_string(percent)); break;
+  }
+}
+
 void FakeJobWindow::HandlePendingMessages() {
   log.push_back("messages");
   if (on_messages) on_messages();

@@ -22,6 +22,8 @@ class FakeJobWindow : public JobWindow {
   std::function<void()> on_messages;
   // Makes the display calls fail, as a drawing failure would.
   bool fail_display = false;
+  // Taskbar calls join the log ("taskbar normal 50"); off, they are not recorded.
+  bool log_taskbar = false;
 
   std::vector<std::string> log;
 
@@ -39,6 +41,7 @@ class FakeJobWindow : public JobWindow {
   void SetProgressPosition(int position) override;
   void SetPanelText(int panel, const std::string& text) override;
   void RepaintStatusBar() override;
+  void SetTaskbarProgress(TaskbarState state, int percent) override;
   void HandlePendingMessages() override;
 
   // The logged lines that start with prefix.

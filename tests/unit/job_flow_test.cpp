@@ -448,4 +448,43 @@ TEST_F(JobFlow, NestedJobOnTheSameFilesIsRefused) {
   EXPECT_FALSE(FileThere(Temp()));
 }
 
+// The taskbar button follows the progress panel while the fetch runs, and is cleared when the job
+// ends; a failed fetch leaves its error state for the window to clear after the report.
+TEST_F(JobFlow, TaskbarShowsThePanelsPercentageThenIsCleared) {
+  window.log_taskbar = true;
+  http.script = {Begin(10), Data("hello"), Data("world")};
+  EXPECT_EQ(Run(), "");
+  EXPECT_EQ(States(), Join({{"position 0", "max 100"}, kBusy,
+                            {"taskbar indeterminate", "position 50", "taskbar normal 50", "position 100",
+                             "taskbar normal 100"},
+                            kIdle, {"position 100", "taskbar normal 100", "taskbar none"}}));
+}
+
+struct TaskbarCase {
+  const char* name;
+  std::vector<FakeStep> script;
+  std::string port;  // with the proxy ticked when not empty
+  std::vector<std::string> taskbar;
+};
+
+TEST_F(JobFlow, TaskbarStatesOfAFetch) {
+  const TaskbarCase cases[] = {
+      {"no announced length", {Begin(0), Data("hello"), Data("world")}, "",
+       {"taskbar indeterminate", "taskbar indeterminate", "taskbar indeterminate", "taskbar normal 100",
+        "taskbar none"}},
+      {"failed fetch", {Begin(9), Data("not found"), EmptyFile(), Fail("HTTP/1.1 404 Not Found")}, "",
+       {"taskbar indeterminate", "taskbar normal 100", "taskbar error 100"}},
+      {"failure before the fetch", {Begin(1), Data("x")}, "bad", {}},
+  };
+  for (const TaskbarCase& c : cases) {
+    window.log.clear();
+    window.log_taskbar = true;
+    window.proxy_ticked = !c.port.empty();
+    window.proxy_port = c.port;
+    http.script = c.script;
+    Run();
+    EXPECT_EQ(window.Lines("taskbar"), c.taskbar) << c.name;
+  }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <objbase.h>
 
+#include "platform/ui/key_shortcuts.h"
 #include "platform/ui/taskbar_window.h"
 #include "platform/ui/window_base.h"
 
@@ -26,6 +27,7 @@ Application::~Application() {
 }
 
 void Application::Dispatch(MSG& msg) {
+  if (ui::HandleKeyShortcut(msg)) return;
   // The main window is no dialog, but IsDialogMessage gives it the dialog keyboard walk
   // (Tab, Shift+Tab) over its WS_TABSTOP controls.
   if (main_window_ && IsWindow(main_window_) && IsDialogMessageA(main_window_, &msg)) return;

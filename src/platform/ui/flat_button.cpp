@@ -1,5 +1,6 @@
 #include "platform/ui/flat_button.h"
 
+#include "platform/ui/flat_edit.h"
 #include "platform/ui/gdi.h"
 
 namespace ui {
@@ -20,6 +21,7 @@ void FlatButton::Click() {
 }
 
 LRESULT FlatButton::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  if (const auto r = HandleAccessibleMessage(hwnd(), msg, wp, lp)) return *r;
   if (const auto r = HandleTextMessage(msg, wp, lp, params_.font)) return *r;
   switch (msg) {
     case WM_MOUSEMOVE:
@@ -74,6 +76,14 @@ void FlatButton::Paint(HDC dc, const RECT& client) {
   RECT r = client;
   if (press_.Pressed()) OffsetRect(&r, 1, 1);
   DrawTextA(dc, text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+AccessibleInfo FlatButton::DescribeAccessible() const {
+  AccessibleInfo info;
+  info.role = ROLE_SYSTEM_PUSHBUTTON;
+  info.name = WindowText(hwnd());
+  info.defaultAction = "Press";
+  return info;
 }
 
 }  // namespace ui

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/ui/press_tracker.h"
+#include "platform/ui/accessible.h"
 #include "platform/ui/window_base.h"
 
 namespace ui {
@@ -22,7 +23,7 @@ struct FlatButtonParams {
   COLORREF border = RGB(0, 0, 0);
 };
 
-class FlatButton : public CustomWindow {
+class FlatButton : public CustomWindow, public AccessibleControl {
  public:
   bool Create(HWND parent, const FlatButtonParams& params);
   void SetText(const std::string& text);
@@ -34,6 +35,7 @@ class FlatButton : public CustomWindow {
 
  protected:
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+  AccessibleInfo DescribeAccessible() const override;
   void Paint(HDC dc, const RECT& client) override;
 
  private:

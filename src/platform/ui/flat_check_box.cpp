@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/flat_edit.h"
 #include "platform/ui/font.h"
 #include "platform/ui/gdi.h"
 
@@ -41,6 +42,7 @@ void FlatCheckBox::Toggle() {
 }
 
 LRESULT FlatCheckBox::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  if (const auto r = HandleAccessibleMessage(hwnd(), msg, wp, lp)) return *r;
   if (const auto r = HandleTextMessage(msg, wp, lp, params_.font)) return *r;
   switch (msg) {
     case BM_GETCHECK:
@@ -108,6 +110,16 @@ void FlatCheckBox::Paint(HDC dc, const RECT& client) {
     SetTextColor(dc, RGB(0, 0, 0));
     DrawFocusRect(dc, &focus);
   }
+}
+
+AccessibleInfo FlatCheckBox::DescribeAccessible() const {
+  AccessibleInfo info;
+  info.role = ROLE_SYSTEM_CHECKBUTTON;
+  info.name = WindowText(hwnd());
+  if (checked_) info.state |= STATE_SYSTEM_CHECKED;
+  info.focusable = params_.tabStop;
+  info.defaultAction = checked_ ? "Uncheck" : "Check";
+  return info;
 }
 
 }  // namespace ui

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/ui/press_tracker.h"
+#include "platform/ui/accessible.h"
 #include "platform/ui/window_base.h"
 
 namespace ui {
@@ -23,7 +24,7 @@ struct FlatCheckBoxParams {
   bool tabStop = true;
 };
 
-class FlatCheckBox : public CustomWindow {
+class FlatCheckBox : public CustomWindow, public AccessibleControl {
  public:
   bool Create(HWND parent, const FlatCheckBoxParams& params);
   bool Checked() const { return checked_; }
@@ -33,6 +34,7 @@ class FlatCheckBox : public CustomWindow {
 
  protected:
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+  AccessibleInfo DescribeAccessible() const override;
   void Paint(HDC dc, const RECT& client) override;
 
  private:

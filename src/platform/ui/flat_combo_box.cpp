@@ -59,6 +59,7 @@ std::string FlatComboBox::ItemText(int index) const {
 }
 
 LRESULT FlatComboBox::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  if (const auto r = HandleAccessibleMessage(hwnd(), msg, wp, lp)) return *r;
   if (const auto r = HandlePaint(hwnd(), msg, wp, [this](HDC dc, const RECT& client, const RECT&) { Paint(dc, client); }))
     return *r;
   switch (msg) {
@@ -148,6 +149,16 @@ void FlatComboBox::Paint(HDC dc, const RECT& client) {
     FillColor(dc, {cx - half + row, cy - half / 2 + row, cx + half - row + 1, cy - half / 2 + row + 1}, ink);
 
   FrameColor(dc, client, ink);
+}
+
+AccessibleInfo FlatComboBox::DescribeAccessible() const {
+  AccessibleInfo info;
+  info.role = ROLE_SYSTEM_COMBOBOX;
+  info.value = ItemText(CurSel());
+  const bool dropped = SendMessageA(hwnd(), CB_GETDROPPEDSTATE, 0, 0) != FALSE;
+  info.state = STATE_SYSTEM_HASPOPUP | (dropped ? STATE_SYSTEM_EXPANDED : STATE_SYSTEM_COLLAPSED);
+  info.focusable = true;
+  return info;
 }
 
 }  // namespace ui

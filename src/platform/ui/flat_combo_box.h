@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/accessible.h"
 #include "platform/ui/window_base.h"
 
 namespace ui {
@@ -21,7 +22,7 @@ struct FlatComboBoxParams {
   bool tabStop = true;
 };
 
-class FlatComboBox : public SubclassedControl {
+class FlatComboBox : public SubclassedControl, public AccessibleControl {
  public:
   bool Create(HWND parent, const FlatComboBoxParams& params);
   int CurSel() const;
@@ -33,6 +34,7 @@ class FlatComboBox : public SubclassedControl {
 
  protected:
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+  AccessibleInfo DescribeAccessible() const override;
   bool HandleParentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override;
 
  private:

@@ -84,6 +84,7 @@ std::string FlatEdit::Text() const { return WindowText(hwnd()); }
 void FlatEdit::SetText(const std::string& text) { SetWindowTextA(hwnd(), text.c_str()); }
 
 LRESULT FlatEdit::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  if (const auto r = HandleAccessibleMessage(hwnd(), msg, wp, lp)) return *r;
   if (const auto r = HandleFlatBorder(hwnd(), msg, wp, lp, params_.border, params_.borderColor)) return *r;
   switch (msg) {
     case WM_CHAR:
@@ -113,6 +114,15 @@ bool FlatEdit::HandleParentMessage(UINT msg, WPARAM wp, LPARAM, LRESULT* result)
   SetBkColor(dc, enabled ? params_.background : params_.disabledBackground);
   *result = reinterpret_cast<LRESULT>(enabled ? background_.get() : disabledBackground_.get());
   return true;
+}
+
+AccessibleInfo FlatEdit::DescribeAccessible() const {
+  AccessibleInfo info;
+  info.role = ROLE_SYSTEM_TEXT;
+  info.value = Text();
+  if (params_.readOnly) info.state |= STATE_SYSTEM_READONLY;
+  info.focusable = true;
+  return info;
 }
 
 }  // namespace ui

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/ui/gdi.h"
+#include "platform/ui/accessible.h"
 #include "platform/ui/window_base.h"
 
 namespace ui {
@@ -27,7 +28,7 @@ struct FlatEditParams {
   bool tabStop = true;
 };
 
-class FlatEdit : public SubclassedControl {
+class FlatEdit : public SubclassedControl, public AccessibleControl {
  public:
   bool Create(HWND parent, const FlatEditParams& params);
   std::string Text() const;
@@ -35,6 +36,7 @@ class FlatEdit : public SubclassedControl {
 
  protected:
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+  AccessibleInfo DescribeAccessible() const override;
   bool HandleParentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override;
 
  private:

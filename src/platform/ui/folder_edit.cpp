@@ -124,6 +124,7 @@ void FolderEdit::Browse() {
 }
 
 LRESULT FolderEdit::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  if (const auto r = HandleAccessibleMessage(hwnd(), msg, wp, lp)) return *r;
   if (const auto r = HandleFlatBorder(hwnd(), msg, wp, lp, true, params_.borderColor)) return *r;
   switch (msg) {
     case WM_KEYDOWN:
@@ -150,6 +151,15 @@ bool FolderEdit::HandleParentMessage(UINT msg, WPARAM wp, LPARAM, LRESULT* resul
   SetBkColor(dc, params_.background);
   *result = reinterpret_cast<LRESULT>(background_.get());
   return true;
+}
+
+AccessibleInfo FolderEdit::DescribeAccessible() const {
+  AccessibleInfo info;
+  info.role = ROLE_SYSTEM_TEXT;
+  info.value = Text();
+  info.state = STATE_SYSTEM_READONLY;
+  info.focusable = true;
+  return info;
 }
 
 }  // namespace ui

@@ -11,6 +11,7 @@
 
 #include "platform/ui/gdi.h"
 #include "platform/ui/picture_button.h"
+#include "platform/ui/accessible.h"
 #include "platform/ui/window_base.h"
 
 namespace ui {
@@ -43,7 +44,7 @@ std::string CurrentDirectory();
 // on the work area, otherwise above it; kept inside the work area horizontally.
 POINT PlaceBelowOrAbove(const RECT& field, SIZE dialog, const RECT& workArea);
 
-class FolderEdit : public SubclassedControl {
+class FolderEdit : public SubclassedControl, public AccessibleControl {
  public:
   bool Create(HWND parent, const FolderEditParams& params);
   std::string Text() const;
@@ -57,6 +58,7 @@ class FolderEdit : public SubclassedControl {
 
  protected:
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+  AccessibleInfo DescribeAccessible() const override;
   bool HandleParentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override;
 
  private:

@@ -1,5 +1,6 @@
 #include "platform/ui/link_label.h"
 
+#include "platform/ui/flat_edit.h"
 #include "platform/ui/font.h"
 #include "platform/ui/static_text.h"
 
@@ -21,6 +22,7 @@ bool LinkLabel::Create(HWND parent, const LinkLabelParams& params) {
 void LinkLabel::SetText(const std::string& text) { SetWindowTextA(hwnd(), text.c_str()); }
 
 LRESULT LinkLabel::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  if (const auto r = HandleAccessibleMessage(hwnd(), msg, wp, lp)) return *r;
   if (const auto r = HandleTextMessage(msg, wp, lp, params_.font)) return *r;
   switch (msg) {
     case WM_LBUTTONDOWN:
@@ -42,6 +44,15 @@ LRESULT LinkLabel::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
 
 void LinkLabel::Paint(HDC dc, const RECT& client) {
   PaintLabelText(dc, hwnd(), client, params_.font, params_.textColor, params_.background);
+}
+
+AccessibleInfo LinkLabel::DescribeAccessible() const {
+  AccessibleInfo info;
+  info.role = ROLE_SYSTEM_LINK;
+  info.name = WindowText(hwnd());
+  info.state = STATE_SYSTEM_LINKED;
+  info.defaultAction = "Jump";
+  return info;
 }
 
 }  // namespace ui

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/ui/press_tracker.h"
+#include "platform/ui/accessible.h"
 #include "platform/ui/window_base.h"
 
 namespace ui {
@@ -26,7 +27,7 @@ struct LinkLabelParams {
   AutoWidth autoWidth = AutoWidth::None;
 };
 
-class LinkLabel : public CustomWindow {
+class LinkLabel : public CustomWindow, public AccessibleControl {
  public:
   bool Create(HWND parent, const LinkLabelParams& params);
   void SetText(const std::string& text);
@@ -35,6 +36,7 @@ class LinkLabel : public CustomWindow {
 
  protected:
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+  AccessibleInfo DescribeAccessible() const override;
   void Paint(HDC dc, const RECT& client) override;
 
  private:

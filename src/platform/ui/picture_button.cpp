@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "platform/ui/flat_edit.h"
 #include "platform/ui/gdi.h"
 
 namespace ui {
@@ -40,6 +41,7 @@ bool PictureButton::Create(HWND parent, const PictureButtonParams& params) {
 }
 
 LRESULT PictureButton::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  if (const auto r = HandleAccessibleMessage(hwnd(), msg, wp, lp)) return *r;
   switch (msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
@@ -91,6 +93,16 @@ void PictureButton::Paint(HDC dc, const RECT& client) {
   int y = client.top + (client.bottom - client.top - size.cy) / 2;
   if (press_.Pressed()) ++x, ++y;
   DrawBitmap(dc, picture, x, y);
+}
+
+AccessibleInfo PictureButton::DescribeAccessible() const {
+  AccessibleInfo info;
+  info.role = ROLE_SYSTEM_PUSHBUTTON;
+  // A picture without a caption is known by its tooltip.
+  info.name = WindowText(hwnd());
+  if (info.name.empty()) info.name = params_.tooltip;
+  info.defaultAction = "Press";
+  return info;
 }
 
 }  // namespace ui

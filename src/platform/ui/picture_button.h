@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/ui/press_tracker.h"
+#include "platform/ui/accessible.h"
 #include "platform/ui/window_base.h"
 
 namespace ui {
@@ -21,7 +22,7 @@ struct PictureButtonParams {
   COLORREF face = GetSysColor(COLOR_BTNFACE);
 };
 
-class PictureButton : public CustomWindow {
+class PictureButton : public CustomWindow, public AccessibleControl {
  public:
   PictureButton() = default;
   ~PictureButton() override;
@@ -33,6 +34,7 @@ class PictureButton : public CustomWindow {
 
  protected:
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+  AccessibleInfo DescribeAccessible() const override;
   void Paint(HDC dc, const RECT& client) override;
 
  private:

@@ -121,6 +121,7 @@ void RichLabel::SetRichText(const std::string& rich) {
 }
 
 LRESULT RichLabel::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  if (const auto r = HandleAccessibleMessage(hwnd(), msg, wp, lp)) return *r;
   switch (msg) {
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(font());
@@ -135,6 +136,14 @@ void RichLabel::Paint(HDC dc, const RECT& client) {
   FillColor(dc, client, params_.background);
   DrawRichRuns(dc, runs_, font(), bold_.get(), client.left + params_.insetLeft, client.top + params_.insetTop, client,
                params_.textColor);
+}
+
+AccessibleInfo RichLabel::DescribeAccessible() const {
+  AccessibleInfo info;
+  info.role = ROLE_SYSTEM_STATICTEXT;
+  info.name = PlainText(runs_);
+  info.state = STATE_SYSTEM_READONLY;
+  return info;
 }
 
 }  // namespace ui

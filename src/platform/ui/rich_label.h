@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ui/gdi.h"
+#include "platform/ui/accessible.h"
 #include "platform/ui/window_base.h"
 
 namespace ui {
@@ -33,13 +34,14 @@ struct RichLabelParams {
   int insetTop = 0;
 };
 
-class RichLabel : public CustomWindow {
+class RichLabel : public CustomWindow, public AccessibleControl {
  public:
   bool Create(HWND parent, const RichLabelParams& params);
   void SetRichText(const std::string& rich);
 
  protected:
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+  AccessibleInfo DescribeAccessible() const override;
   void Paint(HDC dc, const RECT& client) override;
 
  private:

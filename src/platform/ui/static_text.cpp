@@ -1,6 +1,7 @@
 #include "platform/ui/static_text.h"
 
 #include "platform/ui/font.h"
+#include "platform/ui/flat_edit.h"
 #include "platform/ui/gdi.h"
 
 namespace ui {
@@ -14,6 +15,7 @@ bool StaticText::Create(HWND parent, const StaticTextParams& params) {
 void StaticText::SetText(const std::string& text) { SetWindowTextA(hwnd(), text.c_str()); }
 
 LRESULT StaticText::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  if (const auto r = HandleAccessibleMessage(hwnd(), msg, wp, lp)) return *r;
   if (const auto r = HandleTextMessage(msg, wp, lp, params_.font)) return *r;
   switch (msg) {
     case WM_ENABLE:
@@ -39,6 +41,14 @@ void PaintLabelText(HDC dc, HWND hwnd, const RECT& client, HFONT font, COLORREF 
 
 void StaticText::Paint(HDC dc, const RECT& client) {
   PaintLabelText(dc, hwnd(), client, params_.font, params_.textColor, params_.background);
+}
+
+AccessibleInfo StaticText::DescribeAccessible() const {
+  AccessibleInfo info;
+  info.role = ROLE_SYSTEM_STATICTEXT;
+  info.name = WindowText(hwnd());
+  info.state = STATE_SYSTEM_READONLY;
+  return info;
 }
 
 }  // namespace ui

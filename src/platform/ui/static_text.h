@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/ui/accessible.h"
 #include "platform/ui/window_base.h"
 
 namespace ui {
@@ -17,13 +18,14 @@ struct StaticTextParams {
   bool autoWidth = false;  // the width follows the text, the left edge kept
 };
 
-class StaticText : public CustomWindow {
+class StaticText : public CustomWindow, public AccessibleControl {
  public:
   bool Create(HWND parent, const StaticTextParams& params);
   void SetText(const std::string& text);
 
  protected:
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+  AccessibleInfo DescribeAccessible() const override;
   void Paint(HDC dc, const RECT& client) override;
 
  private:

@@ -135,6 +135,7 @@ void StatusBar::SetProgressMax(int max) {
 void StatusBar::Repaint() { RedrawWindow(hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN); }
 
 LRESULT StatusBar::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  if (const auto r = HandleAccessibleMessage(hwnd(), msg, wp, lp)) return *r;
   if (const auto r = HandlePaint(hwnd(), msg, wp,
                                  [this](HDC dc, const RECT& client, const RECT& dirty) { Paint(dc, client, dirty); }))
     return *r;
@@ -209,6 +210,22 @@ void StatusBar::PaintProgress(HDC dc, const RECT& r) {
   RECT text = r;
   const std::string percent = Percent(position_);
   DrawTextA(dc, percent.c_str(), -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+AccessibleInfo StatusBar::DescribeAccessible() const {
+  AccessibleInfo info;
+  info.role = ROLE_SYSTEM_STATUSBAR;
+  // Each panel reads as a text of its own (the progress panel as "N%").
+  for (int i = 0; i < PanelCount(); ++i) {
+    RECT place = PanelRect(i);
+    if (i + 1 == PanelCount()) {  // the last runs to the end of the bar
+      RECT client;
+      GetClientRect(hwnd(), &client);
+      place.right = client.right;
+    }
+    info.items.push_back({PanelText(i), place});
+  }
+  return info;
 }
 
 }  // namespace ui

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ui/gdi.h"
+#include "platform/ui/accessible.h"
 #include "platform/ui/window_base.h"
 
 namespace ui {
@@ -36,7 +37,7 @@ struct StatusBarParams {
 // The right edges the system bar is given: running sums of the widths, -1 (to the end) for the last.
 std::vector<int> PanelRightEdges(const std::vector<int>& widths);
 
-class StatusBar : public SubclassedControl {
+class StatusBar : public SubclassedControl, public AccessibleControl {
  public:
   // Created at the bottom of the parent, full width.
   bool Create(HWND parent, const StatusBarParams& params);
@@ -62,6 +63,7 @@ class StatusBar : public SubclassedControl {
 
  protected:
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+  AccessibleInfo DescribeAccessible() const override;
   bool HandleParentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override;  // docks on WM_SIZE
 
  private:

@@ -1,0 +1,160 @@
+// Keyboard shortcuts (Alt+S for Start, Esc for Stop) through the program's message loop, the
+// accessible object's lifetime, and the taskbar state that a failed job leaves until its report.
+#include "main_window_fixture.h"
+
+#include "job/downloader.h"
+#include "job/job_services.h"
+#include "job/site.h"
+#include "platform/ui/accessible.h"
+#include "platform/win32/com_ptr.h"
+#include "tests/support/fake_http_client.h"
+#include "tests/support/job_test_folder.h"
+
+namespace {
+
+using AccessTest = MainWindowTest;
+
+// A key press as the keyboard gives it, queued for the control: Alt as WM_SYSKEYDOWN with the
+// context bit, a held key's repeat with the previous-state bit.
+void QueueKey(HWND target, UINT key, bool alt, bool repeat = false) {
+  const LPARAM lp = 1 | (alt ? 1 << 29 : 0) | (repeat ? 1 << 30 : 0);
+  PostMessageA(target, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, key, lp);
+  PostMessageA(target, alt ? WM_SYSKEYUP : WM_KEYUP, key, lp | static_cast<LPARAM>(0xC0000000));
+}
+
+struct ShortcutCase {
+  const char* name;
+  UINT key;
+  bool alt;
+  bool repeat;
+  bool start_enabled, stop_enabled;
+  int starts, stops;
+};
+
+TEST_F(AccessTest, AltSPressesStartAndEscPressesStopWhileEnabledFromAnyControl) {
+  const ShortcutCase cases[] = {
+      {"Alt+S", 'S', true, false, true, false, 1, 0},
+      {"Alt+S, Start disabled", 'S', true, false, false, true, 0, 0},
+      {"Alt+S held: the repeat", 'S', true, true, true, false, 0, 0},
+      {"S alone", 'S', false, false, true, false, 0, 0},
+      {"Esc", VK_ESCAPE, false, false, false, true, 0, 1},
+      {"Esc, Stop disabled", VK_ESCAPE, false, false, true, false, 0, 0},
+      {"Alt+Esc", VK_ESCAPE, true, false, false, true, 0, 0},
+  };
+  T_mainForm& f = Started();
+  int starts = 0, stops = 0;
+  f.StartAdvToolButton.onClick = [&] { ++starts; };
+  f.StopButton.onClick = [&] { ++stops; };
+  for (const HWND from : {f.LinkAdvEdit.hwnd(), f.ProxyALCheckBox.hwnd(), f.AviALComboBox.hwnd()}) {
+    for (const ShortcutCase& c : cases) {
+      starts = stops = 0;
+      SetFocus(from);
+      f.StartAdvToolButton.SetEnabled(c.start_enabled);
+      f.StopButton.SetEnabled(c.stop_enabled);
+      QueueKey(from, c.key, c.alt, c.repeat);
+      app_.HandlePendingMessages();
+      EXPECT_EQ(starts, c.starts) << c.name;
+      EXPECT_EQ(stops, c.stops) << c.name;
+      EXPECT_EQ(GetFocus(), from) << c.name << ": the focus stays";
+    }
+  }
+  EXPECT_FALSE(GetWindowLongPtrA(f.StartAdvToolButton.hwnd(), GWL_STYLE) & WS_TABSTOP);
+  EXPECT_TRUE(reports_.empty());
+}
+
+TEST_F(AccessTest, EnterStillStartsNothing) {
+  T_mainForm& f = Started();
+  int starts = 0;
+  f.StartAdvToolButton.onClick = [&] { ++starts; };
+  QueueKey(f.LinkAdvEdit.hwnd(), VK_RETURN, false);
+  app_.HandlePendingMessages();
+  EXPECT_EQ(starts, 0);
+}
+
+ComPtr<IAccessible> ObjectOf(HWND hwnd) {
+  ComPtr<IAccessible> object;
+  EXPECT_EQ(AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), ui::kIidAccessible, object.PutVoid()),
+            S_OK);
+  return object;
+}
+
+VARIANT Self() {
+  VARIANT self{};
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  return self;
+}
+
+TEST_F(AccessTest, AnObjectHeldPastItsWindowSaysItIsDisconnected) {
+  T_mainForm& f = Started();
+  ComPtr<IAccessible> start = ObjectOf(f.StartAdvToolButton.hwnd());
+  ComPtr<IAccessible> link = ObjectOf(f.LinkAdvEdit.hwnd());
+  ASSERT_TRUE(start && link);
+  BSTR name = nullptr;
+  ASSERT_EQ(start->get_accName(Self(), &name), S_OK);
+  EXPECT_STREQ(name, L"Start");
+  SysFreeString(name);
+
+  form_.reset();  // the window and its controls go while the client still holds both objects
+  for (IAccessible* object : {start.get(), link.get()}) {
+    name = nullptr;
+    EXPECT_EQ(object->get_accName(Self(), &name), RPC_E_DISCONNECTED);
+    VARIANT role{};
+    EXPECT_EQ(object->get_accRole(Self(), &role), RPC_E_DISCONNECTED);
+    IDispatch* parent = nullptr;
+    EXPECT_EQ(object->get_accParent(&parent), RPC_E_DISCONNECTED);
+    EXPECT_EQ(object->accDoDefaultAction(Self()), RPC_E_DISCONNECTED);
+  }
+  // Releasing after the window is gone is safe (the objects go with the last reference).
+}
+
+TEST_F(AccessTest, TheDefaultActionClicksAndRepeatedRequestsShareOneObject) {
+  T_mainForm& f = Started();
+  int starts = 0;
+  f.StartAdvToolButton.onClick = [&] { ++starts; };
+  ComPtr<IAccessible> first = ObjectOf(f.StartAdvToolButton.hwnd());
+  ComPtr<IAccessible> second = ObjectOf(f.StartAdvToolButton.hwnd());
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first.get(), second.get());
+  EXPECT_EQ(first->accDoDefaultAction(Self()), S_OK);
+  app_.HandlePendingMessages();  // posted: the caller does not wait for the job
+  EXPECT_EQ(starts, 1);
+  f.StartAdvToolButton.SetEnabled(false);
+  EXPECT_NE(first->accDoDefaultAction(Self()), S_OK);
+  app_.HandlePendingMessages();
+  EXPECT_EQ(starts, 1);
+}
+
+TEST_F(AccessTest, AFailedFetchKeepsTheTaskbarErrorUntilItsReportIsAnswered) {
+  FakeHttp http;
+  JobTestFolder folder;
+  http.script = {Begin(9), Data("not found"), Fail("HTTP/1.1 404 Not Found")};
+  std::vector<std::string> taskbar;
+  T_mainForm::Options o = TestOptions();
+  o.make_downloader = [&](JobWindow& window) {
+    JobServices services = MakeRealServices(window);
+    services.make_client = http.Factory();
+    return std::make_unique<Downloader>(window, std::move(services));
+  };
+  o.taskbar_progress = [&](TaskbarState state, int percent) {
+    taskbar.push_back(std::to_string(static_cast<int>(state)) + " " + std::to_string(percent));
+  };
+  T_mainForm& f = Make(std::move(o));
+  app_.SetErrorReporter([&](const std::string&, const std::string& text) {
+    reports_.emplace_back("", text);
+    taskbar.push_back("report");
+  });
+  f.Show(SW_SHOWNORMAL);
+  f.SaveAdvDirectoryEdit.SetText(folder.str());
+  f.LinkAdvEdit.SetText(SampleLink());
+  SendMessageA(f.AviALComboBox.hwnd(), CB_SETCURSEL, 2, 0);
+  SendMessageA(f.StartAdvToolButton.hwnd(), BM_CLICK, 0, 0);
+  const auto state = [](TaskbarState s, int percent) {
+    return std::to_string(static_cast<int>(s)) + " " + std::to_string(percent);
+  };
+  EXPECT_EQ(taskbar, (std::vector<std::string>{state(TaskbarState::Indeterminate, 0), state(TaskbarState::Normal, 100),
+                                                state(TaskbarState::Error, 100), "report",
+                                                state(TaskbarState::None, 0)}));
+}
+
+}  // namespace
