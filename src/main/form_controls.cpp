@@ -187,8 +187,8 @@ bool LiesBelow(ControlKind kind) {
 
 void T_mainForm::MakeFonts() {
   for (size_t i = 1; i < kFonts.size(); ++i) {
-    const FontSpec& spec = kFonts[i];
-    fonts_[i] = ui::MakeFont({spec.face, spec.pixelHeight, spec.bold, spec.underline}, static_cast<UINT>(layout_.dpi()));
+    const FontSpec& wanted = kFonts[i];
+    fonts_[i] = ui::MakeFont({wanted.face, wanted.pixelHeight, wanted.bold, wanted.underline}, static_cast<UINT>(layout_.dpi()));
   }
 }
 
