@@ -3,13 +3,15 @@
 # refuses 32-bit Linux programs. Debian's 64-bit Wine runs natively; Wine's 32-bit half comes from
 # Debian's i386 packages, unpacked (never installed) into $BUILD/win32-runtime/root, and runs under
 # qemu-i386-static, registered through binfmt_misc. Nothing 32-bit is installed system-wide and the
-# `wine` command is unchanged; the runtime has a Wine prefix of its own. Sourced (after common.sh):
+# `wine` command is unchanged; the runtime has a Wine prefix of its own. Sourced (it sources
+# common.sh when that has not been):
 #   qb_win32_runtime   makes what is missing (from nothing about 5 minutes, then well under a
 #                      second) and sets QB_WIN32_WINE (the loader to start programs with, 64-bit or
 #                      32-bit) and QB_WIN32_ENV (the environment it needs, as NAME=value words)
 #   qb_win32_use       the same, and exports that environment into the calling shell
 # The Debian packages it needs on the host (qemu-user-static, libz-mingw-w64) come from deps.sh.
 
+[ -n "${QB_ROOT:-}" ] || source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 QB_WIN32_DIR="$BUILD/win32-runtime"
 QB_WIN32_ROOT="$QB_WIN32_DIR/root"
 QB_WIN32_PREFIX="$QB_WIN32_DIR/wineprefix"
@@ -40,24 +42,24 @@ qb_win32_binfmt() {
 
 # The i386 packages, resolved against what the host has (host packages of any architecture that
 # satisfy a dependency are left out) and downloaded with apt's state kept in our own folder: the
-# host's dpkg never learns the i386 architecture.
+# host's dpkg never learns the i386 architecture. Each apt step has a time limit (a stuck mirror).
 qb_win32_download() {  # folder for the .deb files
   local apt="$QB_WIN32_DIR/apt" version
   mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$1"
   local opts=(-q -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt/cache" -o APT::Sandbox::User=root
     -o APT::Architectures::=amd64 -o APT::Architectures::=i386)
-  apt-get "${opts[@]}" update >"$apt/update.log" 2>&1 || { cat "$apt/update.log" >&2; return 1; }
+  timeout -k 10 600 apt-get "${opts[@]}" update >"$apt/update.log" 2>&1 || { cat "$apt/update.log" >&2; return 1; }
   # The 32-bit half must be the very version of the host's 64-bit Wine: both talk to one wineserver.
   version=$(dpkg-query -W -f='${Version}' wine64) || return 1
   local want=() p
   for p in "${QB_WIN32_PACKAGES[@]}"; do
     case "$p" in wine32 | libwine) want+=("$p:i386=$version") ;; *) want+=("$p:i386") ;; esac
   done
-  apt-get "${opts[@]}" install -s --no-install-recommends "${want[@]}" >"$apt/plan.log" 2>&1 ||
+  timeout -k 10 300 apt-get "${opts[@]}" install -s --no-install-recommends "${want[@]}" >"$apt/plan.log" 2>&1 ||
     { cat "$apt/plan.log" >&2; return 1; }
   mapfile -t want < <(awk '/^Inst / && $2 ~ /:i386$/ {print $2}' "$apt/plan.log")
   [ ${#want[@]} -gt 0 ] || { echo "no i386 packages planned" >&2; return 1; }
-  (cd "$1" && apt-get "${opts[@]}" download "${want[@]}" >"$apt/download.log" 2>&1) ||
+  (cd "$1" && timeout -k 10 900 apt-get "${opts[@]}" download "${want[@]}" >"$apt/download.log" 2>&1) ||
     { cat "$apt/download.log" >&2; return 1; }
 }
 
@@ -121,6 +123,5 @@ qb_win32_use() {
 # Run as a script: only the set-up.
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   set -uo pipefail
-  source "$(dirname "$0")/common.sh"
   qb_win32_runtime && echo "The 32-bit runtime is ready in $QB_WIN32_DIR"
 fi
