@@ -92,6 +92,12 @@ qb_win32_runtime() {
   [ -x "$QB_WIN32_ROOT/usr/lib/wine/wine" ] || qb_win32_make_root || return 1
   cmp -s /usr/lib/wine/wine64 "$QB_WIN32_ROOT/usr/lib/wine/wine64" ||
     cp -f /usr/lib/wine/wine64 "$QB_WIN32_ROOT/usr/lib/wine/wine64" || return 1
+  # Wine's own fonts (the caption buttons' Marlett among them) are the host's fonts-wine: the
+  # package is for all architectures, so it was not unpacked, and the 32-bit half looks beside itself.
+  local fonts="$QB_WIN32_ROOT/usr/share/wine/fonts"
+  if [ ! -L "$fonts" ]; then
+    rm -rf "$fonts" && ln -s /usr/share/wine/fonts "$fonts" || return 1
+  fi
   if [ ! -f "$shim" ] || [ "$src" -nt "$shim" ]; then
     gcc -m32 -O2 -fPIC -shared -nostdlib -o "$shim" "$src" || return 1
   fi
