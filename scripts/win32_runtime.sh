@@ -83,6 +83,7 @@ qb_win32_make_root() {
   # root finds our 32-bit loader there, and its own 64-bit half through this link.
   mkdir -p "$new/usr/lib/x86_64-linux-gnu"
   ln -sfn /usr/lib/x86_64-linux-gnu/wine "$new/usr/lib/x86_64-linux-gnu/wine"
+  rm -rf "$QB_WIN32_ROOT"  # a root left half-made
   mv "$new" "$QB_WIN32_ROOT"
 }
 
@@ -92,8 +93,8 @@ qb_win32_runtime() {
   [ -x "$QB_WIN32_ROOT/usr/lib/wine/wine" ] || qb_win32_make_root || return 1
   cmp -s /usr/lib/wine/wine64 "$QB_WIN32_ROOT/usr/lib/wine/wine64" ||
     cp -f /usr/lib/wine/wine64 "$QB_WIN32_ROOT/usr/lib/wine/wine64" || return 1
-  # Wine's own fonts (the caption buttons' Marlett among them) are the host's fonts-wine: the
-  # package is for all architectures, so it was not unpacked, and the 32-bit half looks beside itself.
+  # Wine's own fonts are the host's fonts-wine: a package for all architectures is not unpacked,
+  # and the 32-bit half looks for them beside itself.
   local fonts="$QB_WIN32_ROOT/usr/share/wine/fonts"
   if [ ! -L "$fonts" ]; then
     rm -rf "$fonts" && ln -s /usr/share/wine/fonts "$fonts" || return 1
@@ -102,7 +103,8 @@ qb_win32_runtime() {
     gcc -m32 -O2 -fPIC -shared -nostdlib -o "$shim" "$src" || return 1
   fi
   # qemu looks up /etc inside the root first: only the 32-bit processes read this file.
-  echo /usr/lib/qemu_noreplace.so >"$QB_WIN32_ROOT/etc/ld.so.preload"
+  local preload="$QB_WIN32_ROOT/etc/ld.so.preload"
+  grep -qx /usr/lib/qemu_noreplace.so "$preload" 2>/dev/null || echo /usr/lib/qemu_noreplace.so >"$preload"
 
   QB_WIN32_WINE="$QB_WIN32_ROOT/usr/lib/wine/wine64"
   QB_WIN32_ENV=(QEMU_LD_PREFIX="$QB_WIN32_ROOT" WINEPREFIX="$QB_WIN32_PREFIX" WINEARCH=win64
