@@ -5,7 +5,7 @@
 # qemu-i386-static, registered through binfmt_misc. Nothing 32-bit is installed system-wide and the
 # `wine` command is unchanged; the runtime has a Wine prefix of its own. Sourced (it sources
 # common.sh when that has not been):
-#   qb_win32_runtime   makes what is missing (from nothing about 6 minutes, then well under a
+#   qb_win32_runtime   makes what is missing (from nothing 2 to 7 minutes, then well under a
 #                      second) and sets QB_WIN32_WINE (the loader to start programs with, 64-bit or
 #                      32-bit) and QB_WIN32_ENV (the environment it needs, as NAME=value words)
 #   qb_win32_use       the same, and exports that environment into the calling shell
