@@ -194,7 +194,7 @@ TEST_F(AccessTest, TheDefaultActionStartsNothingUnderAModalBox) {
   s_pressed = S_OK;
   s_box_seen = false;
   // Once the box is up: press Start through its object, let the press arrive, close the box.
-  SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
     HWND box = nullptr;
     EnumThreadWindows(
         GetCurrentThreadId(),
@@ -223,6 +223,7 @@ TEST_F(AccessTest, TheDefaultActionStartsNothingUnderAModalBox) {
   LoopDeadline deadline;
   SendMessageA(f.StartAdvToolButton.hwnd(), BM_CLICK, 0, 0);
   app_.HandlePendingMessages();
+  KillTimer(nullptr, timer);
   EXPECT_FALSE(deadline.fired());
   EXPECT_TRUE(s_box_seen);
   EXPECT_NE(s_pressed, S_OK);
