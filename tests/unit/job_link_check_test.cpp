@@ -49,10 +49,10 @@ TEST_P(LinkCheckTable, RefusesOrTakesTheIdentifier) {
   if (c.dialog.empty()) {
     ASSERT_TRUE(names);
     EXPECT_EQ(names->video_id, c.id);
-    EXPECT_TRUE(window.log.empty());
+    EXPECT_TRUE(window.dialogs.empty());
   } else {
     EXPECT_FALSE(names);
-    EXPECT_EQ(window.log, std::vector<std::string>{c.dialog});
+    EXPECT_EQ(window.dialogs, std::vector<std::string>{c.dialog});
   }
 }
 
@@ -130,7 +130,7 @@ TEST_P(OverwriteQuestion, OnlyNoEndsTheJob) {
   RunningJobs running;
   std::optional<JobNames> names = Check({kSample, "C:\\Videos", 2}, window, files, running);
   EXPECT_EQ(names.has_value(), GetParam().goes_on);
-  EXPECT_EQ(window.log, std::vector<std::string>{
+  EXPECT_EQ(window.dialogs, std::vector<std::string>{
                             "ask: The target file already exists. Do you want overwrite it?"});
 }
 
@@ -144,7 +144,7 @@ TEST(LinkCheck, NoQuestionWithoutAnExistingTarget) {
   files.files = {"C:\\Videos\\tcxhOGyrCtI.avi"};  // another format's file
   RunningJobs running;
   EXPECT_TRUE(Check({kSample, "C:\\Videos", 2}, window, files, running));
-  EXPECT_TRUE(window.log.empty());
+  EXPECT_TRUE(window.dialogs.empty());
 }
 
 TEST(LinkCheck, RefusesTheFilesOfARunningJob) {
@@ -155,8 +155,8 @@ TEST(LinkCheck, RefusesTheFilesOfARunningJob) {
   for (const std::string folder : {"C:\\Videos", "c:\\VIDEOS\\", "C:/Videos"}) {
     FakeJobWindow window;
     EXPECT_FALSE(Check({kSample, folder, 0}, window, files, running)) << folder;
-    ASSERT_EQ(window.log.size(), 1u) << folder;
-    EXPECT_EQ(window.log[0].rfind("error: Another job is still working on \"", 0), 0u) << window.log[0];
+    ASSERT_EQ(window.dialogs.size(), 1u) << folder;
+    EXPECT_EQ(window.dialogs[0].rfind("error: Another job is still working on \"", 0), 0u) << window.dialogs[0];
   }
   // Other files of the same video nest as usual.
   FakeJobWindow window;
@@ -176,18 +176,18 @@ class QuestionWindow final : public FakeJobWindow {
 TEST(LinkCheck, AJobsFilesAreTakenWhileItsOverwriteQuestionIsUp) {
   RunningJobs running;
   ExistingFiles files;
-  files.files = {"C:\Videos\tcxhOGyrCtI.avi"};
+  files.files = {"C:\\Videos\\tcxhOGyrCtI.avi"};
   for (const Answer answer : {Answer::Yes, Answer::No}) {
     QuestionWindow window;
     window.answers = {answer};
     std::vector<std::string> second_dialogs;
     window.during_question = [&] {
       FakeJobWindow second;
-      EXPECT_FALSE(Check({kSample, "C:\Videos", 0}, second, files, running));
-      second_dialogs = second.Dialogs();
+      EXPECT_FALSE(Check({kSample, "C:\\Videos", 0}, second, files, running));
+      second_dialogs = second.dialogs;
     };
     RunningJobs::Entry job = running.Begin();
-    EXPECT_EQ(CheckLink({kSample, "C:\Videos", 0}, window, files, job).has_value(), answer == Answer::Yes);
+    EXPECT_EQ(CheckLink({kSample, "C:\\Videos", 0}, window, files, job).has_value(), answer == Answer::Yes);
     ASSERT_EQ(second_dialogs.size(), 1u);
     EXPECT_EQ(second_dialogs[0].rfind("error: Another job is still working on \"C:\\Videos\\tcxhOGyrCtI.avi\"", 0),
               0u)
