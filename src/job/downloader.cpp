@@ -25,10 +25,10 @@ Downloader::Downloader(JobWindow& window, JobServices services)
 void Downloader::RequestStop() { state_.stop_requested = true; }
 
 void Downloader::Run() {
+  RunningJobs::Entry running = running_.Begin();  // the link check gives it the job's files
   std::optional<JobNames> names = CheckLink(
-      {window_.LinkText(), window_.SaveFolder(), window_.FormatIndex()}, window_, *services_.files, running_);
+      {window_.LinkText(), window_.SaveFolder(), window_.FormatIndex()}, window_, *services_.files, running);
   if (!names) return;
-  RunningJobs::Entry running = running_.Add(*names);
 
   window_.TransferStarting();
   FileSystem& files = *services_.files;

@@ -38,7 +38,7 @@ bool IsValidVideoId(const std::string& id) {
 std::string InvalidLinkMessage() { return "Invalid link. Example: " + SampleLink(); }
 
 std::optional<JobNames> CheckLink(const LinkCheckInput& input, JobWindow& window, FileSystem& files,
-                                  const RunningJobs& running) {
+                                  RunningJobs::Entry& job) {
   if (input.link.find(kSiteDomain) == std::string::npos) {
     window.ShowError("No video to download");
     return std::nullopt;
@@ -54,12 +54,13 @@ std::optional<JobNames> CheckLink(const LinkCheckInput& input, JobWindow& window
   }
   JobNames names = MakeJobNames(id, input.save_folder, input.format_index);
   for (const std::string* path : {&names.target, &names.temp}) {
-    if (running.Uses(*path)) {
+    if (job.OthersUse(*path)) {
       window.ShowError("Another job is still working on \"" + *path +
                        "\". Start this one again when it has finished.");
       return std::nullopt;
     }
   }
+  job.SetNames(names);
   if (files.Exists(names.target) &&
       window.AskYesNo("The target file already exists. Do you want overwrite it?") == Answer::No)
     return std::nullopt;
