@@ -25,6 +25,7 @@ struct LinkCheckInput {
 };
 
 // The job names, or nothing when the job ends here (after its dialog, or when the user
-// declined to overwrite). Changes no file and no control.
+// declined to overwrite). Changes no control, and no file but a set-aside target it puts back
+// (RecoverSetAside) before asking about the target.
 std::optional<JobNames> CheckLink(const LinkCheckInput& input, JobWindow& window, FileSystem& files,
                                   const RunningJobs& running);

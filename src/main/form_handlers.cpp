@@ -66,6 +66,8 @@ void T_mainForm::OpenLabelClick() { Open(options_.open, SaveAdvDirectoryEdit.Tex
 
 void T_mainForm::StartAdvToolButtonClick() {
   {
+    // While any job runs, a log-off or shutdown waits, and the system says why.
+    if (downloader_->Jobs().Empty()) shutdown_block_.emplace(hwnd(), L"Saving a video");
     // Counted from the click until the job's error report has been answered; nested jobs (one
     // may start during another's encoder wait) count too.
     const RunningJobs::Entry job = downloader_->Jobs().Begin();
@@ -73,6 +75,7 @@ void T_mainForm::StartAdvToolButtonClick() {
     // A failed job's taskbar state stays until its report has been answered.
     job_window_.SetTaskbarProgress(TaskbarState::None, 0);
   }
+  if (downloader_->Jobs().Empty()) shutdown_block_.reset();
   // A close request made meanwhile is carried out once the outermost job is over, by the loop
   // this click came from.
   if (close_requested_ && downloader_->Jobs().Empty() && hwnd()) {
