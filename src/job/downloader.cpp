@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr JobControl kBusyOrder[] = {JobControl::Start, JobControl::SaveFolder, JobControl::OpenLink,
-                                     JobControl::Format, JobControl::Link};
-
 bool IsEmpty(const TempFile& file) {
   try {
     return file.Position() == 0;
@@ -25,7 +22,7 @@ Downloader::Downloader(JobWindow& window) : Downloader(window, MakeRealServices(
 Downloader::Downloader(JobWindow& window, JobServices services)
     : window_(window), services_(std::move(services)) {}
 
-void Downloader::StopButtonClick() {
+void Downloader::RequestStop() {
   // The innermost job is the one the window shows: its encoder, or else the fetch.
   Conversion* innermost = active_.empty() ? nullptr : active_.back()->conversion;
   if (innermost && innermost->Encoding()) innermost->Stop();
@@ -46,18 +43,17 @@ Downloader::ActiveJob::~ActiveJob() {
   // A job that ends inside another's encoder wait leaves the window to that one, Stop included.
   if (!owner_.active_.empty() && owner_.active_.back()->conversion &&
       owner_.active_.back()->conversion->Encoding())
-    owner_.window_.SetControlEnabled(JobControl::Stop, true);
+    owner_.window_.Converting();
 }
 
-void Downloader::StartAdvToolButtonClick() {
+void Downloader::Run() {
   std::optional<JobNames> names = CheckLink(
       {window_.LinkText(), window_.SaveFolder(), window_.FormatIndex()}, window_, *services_.files, running_);
   if (!names) return;
   RunningJobs::Entry running = running_.Add(*names);
   ActiveJob active(*this);
 
-  window_.SetProgressPosition(0);
-  window_.SetProgressMax(100);
+  window_.TransferStarting();
   FileSystem& files = *services_.files;
   // A stop before any body byte leaves nothing to save: no target is made or replaced.
   if (Fetch(*names)) {
@@ -75,11 +71,28 @@ void Downloader::StartAdvToolButtonClick() {
     // A renamed download is gone already.
     if (files.Exists(names->temp)) files.Delete(names->temp);
     if (!made.report.empty()) throw Error(made.report);
-    window_.SetTaskbarProgress(TaskbarState::None, 0);
     return;
   }
   files.Delete(names->temp);
-  window_.SetTaskbarProgress(TaskbarState::None, 0);
+}
+
+ConversionOutcome Downloader::Convert(Conversion& conversion, OutputFormat format) {
+  if (format == OutputFormat::Flv) return conversion.Run();
+  // Stop ends the encoder while it runs; the rest of the window stays idle.
+  struct Shown {
+    JobWindow& window;
+    explicit Shown(JobWindow& w) : window(w) { window.Converting(); }
+    ~Shown() { window.ConversionEnded(); }
+  } shown(window_);
+  return conversion.Run();
+}
+
+void Downloader::EndIfNoBody(const JobNames& names) {
+  // Only the fetch of this job has run since it cleared the request.
+  if (state_.stop_requested || services_.files->Size(names.temp) != 0) return;
+  services_.files->Delete(names.temp);
+  window_.FetchFailed();
+  throw Error(kEmptyAnswerText);
 }
 
 bool Downloader::Fetch(const JobNames& names) {
@@ -89,7 +102,7 @@ bool Downloader::Fetch(const JobNames& names) {
     std::string server = window_.ProxyServer();
     client->SetProxy(server, ParsePortText(window_.ProxyPort()));
   }
-  FetchProgress progress(window_, state_, *client, services_.decimal_separator);
+  FetchProgress progress(window_, state_, *client);
   client->SetEvents(&progress);
   // On every path the client goes before the events it was given.
   struct ReleaseClient {
@@ -98,13 +111,11 @@ bool Downloader::Fetch(const JobNames& names) {
   } release_client{client};
   std::unique_ptr<TempFile> temp = services_.files->CreateTemp(names.temp);
   state_.stop_requested = false;
-  SetBusy();
-  window_.SetTaskbarProgress(TaskbarState::Indeterminate, 0);  // until the first length is known
+  window_.Busy();
 
-  // The failure shows on the taskbar until the window has shown its report.
   auto end_failed = [&] {
-    window_.SetTaskbarProgress(TaskbarState::Error, 100);
-    SetIdle();
+    window_.FetchFailed();
+    window_.Idle();
     temp.reset();
     client.reset();
   };
@@ -120,40 +131,10 @@ bool Downloader::Fetch(const JobNames& names) {
   progress.Flush();
   const bool nothing_received = state_.stop_requested && IsEmpty(*temp);
 
-  SetIdle();
-  window_.SetProgressPosition(100);
-  window_.SetTaskbarProgress(TaskbarState::Normal, 100);
+  window_.Idle();
+  window_.FetchCompleted();
   temp->Close();
   temp.reset();
   client.reset();
   return !nothing_received;
-}
-
-ConversionOutcome Downloader::Convert(Conversion& conversion, OutputFormat format) {
-  if (format == OutputFormat::Flv) return conversion.Run();
-  // Stop ends the encoder while it runs; the other controls are idle, as before.
-  struct StopShown {
-    JobWindow& window;
-    explicit StopShown(JobWindow& w) : window(w) { window.SetControlEnabled(JobControl::Stop, true); }
-    ~StopShown() { window.SetControlEnabled(JobControl::Stop, false); }
-  } stop_shown(window_);
-  return conversion.Run();
-}
-
-void Downloader::EndIfNoBody(const JobNames& names) {
-  // Only the fetch of this job has run since it cleared the request.
-  if (state_.stop_requested || services_.files->Size(names.temp) != 0) return;
-  services_.files->Delete(names.temp);
-  window_.SetTaskbarProgress(TaskbarState::Error, 100);
-  throw Error(kEmptyAnswerText);
-}
-
-void Downloader::SetBusy() {
-  for (JobControl control : kBusyOrder) window_.SetControlEnabled(control, false);
-  window_.SetControlEnabled(JobControl::Stop, true);
-}
-
-void Downloader::SetIdle() {
-  window_.SetControlEnabled(JobControl::Stop, false);
-  for (JobControl control : kBusyOrder) window_.SetControlEnabled(control, true);
 }

@@ -22,10 +22,10 @@ class Downloader {
 
   // Runs one whole job, from the link check to the delete of the temporary file.
   // Throws Error for the standard error report.
-  void StartAdvToolButtonClick();
+  void Run();
   // Stops the innermost job: its encoder while one runs (the conversion then fails as stopped),
   // else its fetch (the stop request, which the fetch reads).
-  void StopButtonClick();
+  void RequestStop();
   // The session is ending and the program will be ended as soon as the window has answered:
   // stops the fetch, ends every running encoder and settles the files at once (the earlier file
   // back, no half-made target, the download kept). The jobs then end without a report.
@@ -55,8 +55,6 @@ class Downloader {
   // A fetch that ended on its own with no body byte (a 204, a length of 0, a close at once) has
   // brought no video: the empty file goes, nothing is made or replaced, and the report says so.
   void EndIfNoBody(const JobNames& names);
-  void SetBusy();
-  void SetIdle();
 
   JobWindow& window_;
   JobServices services_;

@@ -83,11 +83,11 @@ class Leftovers : public ::testing::TestWithParam<Row> {
   std::vector<std::string> RunAndCollectReports() {
     std::vector<std::string> reports;
     try {
-      downloader->StartAdvToolButtonClick();
+      downloader->Run();
     } catch (const Error& error) {
       reports.push_back(error.what());
     }
-    for (const std::string& dialog : window.Dialogs())
+    for (const std::string& dialog : window.dialogs)
       if (dialog.rfind("error: ", 0) == 0) reports.push_back(dialog.substr(7));
     return reports;
   }
@@ -121,7 +121,7 @@ TEST_P(Leftovers, NothingLostAndNothingHalfMade) {
       runner->during_wait = [&](const FakeRunner::Call&) {
         WriteFile(Target(), "half a vid");
         if (row.ending == Ending::EncoderFailsMidFile) runner->outcome = {RunOutcome::Kind::Exited, 1, ""};
-        if (row.ending == Ending::EncoderStopped) downloader->StopButtonClick();
+        if (row.ending == Ending::EncoderStopped) downloader->RequestStop();
         if (row.ending == Ending::SessionEndsEncoding) {
           downloader->EndSession();
           target_there_at_end = FileThere(Target());
