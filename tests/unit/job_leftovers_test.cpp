@@ -155,7 +155,9 @@ TEST_P(Leftovers, NothingLostAndNothingHalfMade) {
   for (int n = 1; n <= 2; ++n) EXPECT_FALSE(FileThere(SetAsideName(Target(), n))) << "left set aside";
   if (target_there_at_end) {
     EXPECT_EQ(*target_there_at_end, row.earlier) << "not settled before the session-end call returned";
-    if (row.earlier && row.ending == Ending::SessionEndsEncoding) EXPECT_EQ(target_at_end, earlier_bytes);
+    if (row.earlier && row.ending == Ending::SessionEndsEncoding) {
+      EXPECT_EQ(target_at_end, earlier_bytes);
+    }
   }
   // The download: kept as the temporary file, except an empty one.
   if (download.empty()) {
@@ -181,8 +183,9 @@ TEST_P(Leftovers, NothingLostAndNothingHalfMade) {
     case Ending::SessionEndsEncoding: break;
   }
   EXPECT_EQ(reports, expected);
-  if (row.ending == Ending::EncoderStopped || row.ending == Ending::SessionEndsEncoding)
+  if (row.ending == Ending::EncoderStopped || row.ending == Ending::SessionEndsEncoding) {
     EXPECT_EQ(runner->ends, 1) << "the encoder process was not ended";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, Leftovers, ::testing::ValuesIn(Rows()),
