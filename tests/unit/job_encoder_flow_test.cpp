@@ -94,7 +94,10 @@ TEST_F(EncoderFlow, AviAndMpegArgumentsArriveIntact) {
 
 TEST_F(EncoderFlow, StoppedTransferIsConvertedAsFarAsItGot) {
   http.script = {Begin(12), Data("part"), Data("more"), Data("rest")};
-  window.on_messages = [&] { downloader->RequestStop(); };
+  // Pressed during the fetch only: during the encoder's run Stop would end the encoder.
+  window.on_messages = [&] {
+    if (!Converting()) downloader->RequestStop();
+  };
   EXPECT_EQ(Run(), "");
   EXPECT_EQ(ReadFile(target + ".avi"), "partmore");
   EXPECT_FALSE(FileThere(target + ".avi_"));
