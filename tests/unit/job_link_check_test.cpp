@@ -19,6 +19,8 @@ class ExistingFiles final : public FileSystem {
   FileResult CopyReplacing(const std::string&, const std::string&, const std::function<void()>&) override {
     return {false, "not here"};
   }
+  std::optional<int64_t> Size(const std::string&) override { return std::nullopt; }
+  FileResult Flush(const std::string&) override { return {false, "not here"}; }
 };
 
 // The link check of a job begun now, among the running ones; its entry ends with the check.
