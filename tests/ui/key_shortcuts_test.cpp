@@ -10,10 +10,13 @@
 
 namespace {
 
+// The window's properties that point at the shortcuts object (others, such as the system's
+// own for a subclass, do not count).
+const void* g_shortcuts = nullptr;
 int g_properties_at_end = -1;
 
-BOOL CALLBACK CountProperty(HWND, LPSTR, HANDLE, ULONG_PTR count) {
-  ++*reinterpret_cast<int*>(count);
+BOOL CALLBACK CountProperty(HWND, LPSTR, HANDLE data, ULONG_PTR count) {
+  if (data == g_shortcuts) ++*reinterpret_cast<int*>(count);
   return TRUE;
 }
 
@@ -43,8 +46,9 @@ HWND MakeWatched() {
 TEST(KeyShortcuts, TheWindowPropertyGoesBeforeTheWindowDoes) {
   HWND window = MakeWatched();
   ASSERT_TRUE(window);
-  const int before = PropertiesOf(window);
   ui::KeyShortcuts shortcuts;
+  g_shortcuts = &shortcuts;
+  const int before = PropertiesOf(window);
   shortcuts.Attach(window, {{'S', true, window}});
   EXPECT_EQ(PropertiesOf(window), before + 1);
   g_properties_at_end = -1;
@@ -56,8 +60,9 @@ TEST(KeyShortcuts, TheWindowPropertyGoesBeforeTheWindowDoes) {
 TEST(KeyShortcuts, ShortcutsThatGoFirstTakeTheirPropertyAndLeaveTheWindowWorking) {
   HWND window = MakeWatched();
   ASSERT_TRUE(window);
-  const int before = PropertiesOf(window);
   auto shortcuts = std::make_unique<ui::KeyShortcuts>();
+  g_shortcuts = shortcuts.get();
+  const int before = PropertiesOf(window);
   shortcuts->Attach(window, {{VK_ESCAPE, false, window}});
   shortcuts->Attach(window, {{'S', true, window}});  // again: replaced, not added
   EXPECT_EQ(PropertiesOf(window), before + 1);
