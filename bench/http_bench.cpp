@@ -71,6 +71,19 @@ class OutputFile : public BodyFile {
 #endif
   }
   int64_t Position() const override { return position_; }
+  void ReadBack(int64_t offset, char* data, size_t size) override {
+#ifdef _WIN32
+    LARGE_INTEGER to, back;
+    to.QuadPart = offset;
+    back.QuadPart = position_;
+    DWORD got = 0;
+    bool ok = SetFilePointerEx(h_, to, nullptr, FILE_BEGIN) && ReadFile(h_, data, static_cast<DWORD>(size), &got, nullptr);
+    SetFilePointerEx(h_, back, nullptr, FILE_BEGIN);
+    if (!ok || got != size) throw Error("read back failed");
+#else
+    if (pread(fd_, data, size, offset) != static_cast<ssize_t>(size)) throw Error("read back failed");
+#endif
+  }
 
  private:
   void SetSize(int64_t size) {

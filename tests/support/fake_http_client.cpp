@@ -31,7 +31,7 @@ class FakeHttpClient final : public HttpClient {
     disconnected_ = true;
   }
 
-  void Get(const std::string& url, BodyFile& file) override {
+  void Get(const std::string& url, BodyFile& file, ResumeState&) override {
     http_.urls.push_back(url);
     int64_t count = 0;
     for (const FakeStep& step : http_.script) {
