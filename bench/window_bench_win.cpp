@@ -35,24 +35,25 @@ void Mark(const char* name) {
   std::printf("mark name=%s at=%.6f\n", name, std::chrono::duration<double>(Clock::now().time_since_epoch()).count());
 }
 
-// What the job sees of the real window, timing the moment the fetch has ended (Stop disabled
+// What the job sees of the real window, timing the moment the fetch has ended (the window idle
 // again) and marking the job's moments; everything else is passed on.
 class TimedWindow : public JobWindow {
  public:
   explicit TimedWindow(JobWindow& window) : window_(window) {}
-  void SetControlEnabled(JobControl control, bool enabled) override {
-    if (control == JobControl::Stop && !enabled) {
-      fetch_end = Clock::now();
-      fetch_cpu = CpuSeconds();
-      Mark("fetched");
-    }
-    window_.SetControlEnabled(control, enabled);
-    if (control == JobControl::Stop && enabled) Mark("busy");
+  void Busy() override {
+    window_.Busy();
+    Mark("busy");
   }
-  void SetPanelText(int panel, const std::string& text) override {
+  void Idle() override {
+    fetch_end = Clock::now();
+    fetch_cpu = CpuSeconds();
+    Mark("fetched");
+    window_.Idle();
+  }
+  void Transferred(int64_t bytes, std::optional<int64_t> total) override {
     if (!body_seen_) Mark("body");
     body_seen_ = true;
-    window_.SetPanelText(panel, text);
+    window_.Transferred(bytes, total);
   }
   std::string LinkText() override { return window_.LinkText(); }
   std::string SaveFolder() override { return window_.SaveFolder(); }
@@ -62,10 +63,9 @@ class TimedWindow : public JobWindow {
   std::string ProxyPort() override { return window_.ProxyPort(); }
   void ShowError(const std::string& text) override { window_.ShowError(text); }
   Answer AskYesNo(const std::string& text) override { return window_.AskYesNo(text); }
-  void SetProgressMax(int max) override { window_.SetProgressMax(max); }
-  void SetProgressPosition(int position) override { window_.SetProgressPosition(position); }
-  void RepaintStatusBar() override { window_.RepaintStatusBar(); }
-  void SetTaskbarProgress(TaskbarState state, int percent) override { window_.SetTaskbarProgress(state, percent); }
+  void TransferStarting() override { window_.TransferStarting(); }
+  void FetchCompleted() override { window_.FetchCompleted(); }
+  void FetchFailed() override { window_.FetchFailed(); }
   void HandlePendingMessages() override { window_.HandlePendingMessages(); }
   void* OwnerWindow() override { return window_.OwnerWindow(); }
 

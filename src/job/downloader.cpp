@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr JobControl kBusyOrder[] = {JobControl::Start, JobControl::SaveFolder, JobControl::OpenLink,
-                                     JobControl::Format, JobControl::Link};
-
 bool IsEmpty(const TempFile& file) {
   try {
     return file.Position() == 0;
@@ -25,16 +22,15 @@ Downloader::Downloader(JobWindow& window) : Downloader(window, MakeRealServices(
 Downloader::Downloader(JobWindow& window, JobServices services)
     : window_(window), services_(std::move(services)) {}
 
-void Downloader::StopButtonClick() { state_.stop_requested = true; }
+void Downloader::RequestStop() { state_.stop_requested = true; }
 
-void Downloader::StartAdvToolButtonClick() {
+void Downloader::Run() {
   std::optional<JobNames> names = CheckLink(
       {window_.LinkText(), window_.SaveFolder(), window_.FormatIndex()}, window_, *services_.files, running_);
   if (!names) return;
   RunningJobs::Entry running = running_.Add(*names);
 
-  window_.SetProgressPosition(0);
-  window_.SetProgressMax(100);
+  window_.TransferStarting();
   FileSystem& files = *services_.files;
   // A stop before any body byte leaves nothing to save: no target is made or replaced.
   if (Fetch(*names)) {
@@ -45,11 +41,9 @@ void Downloader::StartAdvToolButtonClick() {
     // A renamed download is gone already.
     if (files.Exists(names->temp)) files.Delete(names->temp);
     if (!made.report.empty()) throw Error(made.report);
-    window_.SetTaskbarProgress(TaskbarState::None, 0);
     return;
   }
   files.Delete(names->temp);
-  window_.SetTaskbarProgress(TaskbarState::None, 0);
 }
 
 bool Downloader::Fetch(const JobNames& names) {
@@ -59,7 +53,7 @@ bool Downloader::Fetch(const JobNames& names) {
     std::string server = window_.ProxyServer();
     client->SetProxy(server, ParsePortText(window_.ProxyPort()));
   }
-  FetchProgress progress(window_, state_, *client, services_.decimal_separator);
+  FetchProgress progress(window_, state_, *client);
   client->SetEvents(&progress);
   // On every path the client goes before the events it was given.
   struct ReleaseClient {
@@ -68,13 +62,11 @@ bool Downloader::Fetch(const JobNames& names) {
   } release_client{client};
   std::unique_ptr<TempFile> temp = services_.files->CreateTemp(names.temp);
   state_.stop_requested = false;
-  SetBusy();
-  window_.SetTaskbarProgress(TaskbarState::Indeterminate, 0);  // until the first length is known
+  window_.Busy();
 
-  // The failure shows on the taskbar until the window has shown its report.
   auto end_failed = [&] {
-    window_.SetTaskbarProgress(TaskbarState::Error, 100);
-    SetIdle();
+    window_.FetchFailed();
+    window_.Idle();
     temp.reset();
     client.reset();
   };
@@ -90,21 +82,10 @@ bool Downloader::Fetch(const JobNames& names) {
   progress.Flush();
   const bool nothing_received = state_.stop_requested && IsEmpty(*temp);
 
-  SetIdle();
-  window_.SetProgressPosition(100);
-  window_.SetTaskbarProgress(TaskbarState::Normal, 100);
+  window_.Idle();
+  window_.FetchCompleted();
   temp->Close();
   temp.reset();
   client.reset();
   return !nothing_received;
-}
-
-void Downloader::SetBusy() {
-  for (JobControl control : kBusyOrder) window_.SetControlEnabled(control, false);
-  window_.SetControlEnabled(JobControl::Stop, true);
-}
-
-void Downloader::SetIdle() {
-  window_.SetControlEnabled(JobControl::Stop, false);
-  for (JobControl control : kBusyOrder) window_.SetControlEnabled(control, true);
 }

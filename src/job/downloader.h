@@ -17,9 +17,9 @@ class Downloader {
 
   // Runs one whole job, from the link check to the delete of the temporary file.
   // Throws Error for the standard error report.
-  void StartAdvToolButtonClick();
+  void Run();
   // Sets the stop request and does nothing else.
-  void StopButtonClick();
+  void RequestStop();
   // The jobs that have not ended, this object's and any its caller registers.
   RunningJobs& Jobs() { return running_; }
 
@@ -27,8 +27,6 @@ class Downloader {
   // Fetches into the temporary file and leaves the window idle. False when a stop came
   // before any body byte, so there is nothing to convert.
   bool Fetch(const JobNames& names);
-  void SetBusy();
-  void SetIdle();
 
   JobWindow& window_;
   JobServices services_;

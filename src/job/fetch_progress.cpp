@@ -1,14 +1,10 @@
 #include "job/fetch_progress.h"
 
-#include <algorithm>
-#include <climits>
 #include <exception>
 
-#include "job/format_size.h"
+void FetchProgress::WorkBegin(int64_t expected) { state_.expected_size = expected; }
 
-void FetchProgress::FetchWorkBegin(int64_t count) { state_.expected_size = count; }
-
-void FetchProgress::FetchWork(int64_t count) {
+void FetchProgress::Work(int64_t count) {
   const auto now = clock_();
   const Shown value{count, state_.expected_size};
   // The end of a body and the last event before a stop are always shown.
@@ -49,18 +45,7 @@ void FetchProgress::Show(const Shown& value, std::chrono::steady_clock::time_poi
   last_shown_ = now;
   // The display is best effort: whatever fails here is dropped, and the job goes on.
   try {
-    std::optional<int64_t> percent = Percentage(value.count, value.expected);
-    if (!percent) {
-      window_.SetTaskbarProgress(TaskbarState::Indeterminate, 0);  // no length was announced
-      return;
-    }
-    const char separator = decimal_separator_();
-    const int position = static_cast<int>(std::clamp<int64_t>(*percent, INT_MIN, INT_MAX));
-    window_.SetProgressPosition(position);
-    window_.SetTaskbarProgress(TaskbarState::Normal, position);
-    window_.SetPanelText(3, "  " + FormatSize(value.count, separator) + " of " +
-                                FormatSize(value.expected, separator));
-    window_.RepaintStatusBar();
+    window_.Transferred(value.count, value.expected != 0 ? std::optional<int64_t>(value.expected) : std::nullopt);
   } catch (const std::exception&) {
   }
 }

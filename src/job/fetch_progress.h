@@ -15,8 +15,6 @@ struct ProgressState {
 };
 
 using ProgressClock = std::function<std::chrono::steady_clock::time_point()>;
-// The user's decimal separator as it is now.
-using DecimalSeparator = std::function<char()>;
 
 class FetchProgress final : public HttpEvents {
  public:
@@ -27,23 +25,19 @@ class FetchProgress final : public HttpEvents {
   // server, which on every 32 KiB block would cost the transfer its speed.
   static constexpr std::chrono::milliseconds kMessagesEvery{4};
 
-  FetchProgress(JobWindow& window, ProgressState& state, HttpClient& client, DecimalSeparator decimal_separator,
+  FetchProgress(JobWindow& window, ProgressState& state, HttpClient& client,
                 ProgressClock clock = std::chrono::steady_clock::now)
-      : window_(window),
-        state_(state),
-        client_(client),
-        decimal_separator_(std::move(decimal_separator)),
-        clock_(std::move(clock)) {}
+      : window_(window), state_(state), client_(client), clock_(std::move(clock)) {}
 
-  void FetchWorkBegin(int64_t count);
-  void FetchWork(int64_t count);
-  // Shows a value that was held back; the job calls it once the fetch has returned.
-  void Flush();
-
-  void WorkBegin(int64_t expected) override { FetchWorkBegin(expected); }
-  void Work(int64_t count) override { FetchWork(count); }
+  // A body begins: its announced length (0: none) is kept; nothing shows.
+  void WorkBegin(int64_t expected) override;
+  // count bytes of the body so far: shown (see kDisplayEvery), the stop request acted on, the
+  // window's messages handled.
+  void Work(int64_t count) override;
   // Keeps the window answering while the client waits, so Stop works before the first byte.
   void Idle() override;
+  // Shows a value that was held back; the job calls it once the fetch has returned.
+  void Flush();
 
  private:
   struct Shown {
@@ -56,7 +50,6 @@ class FetchProgress final : public HttpEvents {
   JobWindow& window_;
   ProgressState& state_;
   HttpClient& client_;
-  DecimalSeparator decimal_separator_;
   ProgressClock clock_;
   std::optional<Shown> held_;  // the latest value not yet on the screen
   std::optional<std::chrono::steady_clock::time_point> last_shown_;

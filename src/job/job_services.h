@@ -6,7 +6,6 @@
 #include <string>
 
 #include "job/encoder_runner.h"
-#include "job/fetch_progress.h"
 #include "job/job_window.h"
 #include "platform/fs/file_system.h"
 #include "platform/http/http_client.h"
@@ -17,8 +16,6 @@ struct JobServices {
   std::unique_ptr<EncoderRunner> runner;
   // The folder of the program's executable, ending in its separator.
   std::string exe_folder;
-  // Asked each time a size is written, so a change of the user's settings shows at once.
-  DecimalSeparator decimal_separator = [] { return '.'; };
 };
 
 // The system's services; the encoder runner handles the window's messages while it waits.

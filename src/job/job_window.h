@@ -1,16 +1,11 @@
 #pragma once
-// What the download job needs of the main window. T_mainForm implements it; tests use a
-// recording fake.
+// What the download job tells its window and asks of it, in the user's terms: the window decides
+// how each moment shows (FormJobWindow for the main window; tests use a recording fake).
+#include <cstdint>
+#include <optional>
 #include <string>
 
-// The six controls whose enabled state makes the busy and idle states.
-enum class JobControl { Start, SaveFolder, OpenLink, Format, Link, Stop };
-
 enum class Answer { Yes, No, Closed };
-
-// What the taskbar button shows of a fetch: nothing, a moving bar (no length known), a bar at a
-// percentage, or a failure.
-enum class TaskbarState { None, Indeterminate, Normal, Error };
 
 class JobWindow {
  public:
@@ -22,22 +17,17 @@ class JobWindow {
   virtual std::string ProxyServer() = 0;
   virtual std::string ProxyPort() = 0;
 
-  virtual void SetControlEnabled(JobControl control, bool enabled) = 0;
-
   // Modal dialogs, centred on the screen: "Error" with the error icon and OK; and
   // "Information" with the information icon, Yes (default) and No (also Escape).
   virtual void ShowError(const std::string& text) = 0;
   virtual Answer AskYesNo(const std::string& text) = 0;
 
-  // The status bar: panel 1 is the progress panel, panel 3 the transfer text.
-  virtual void SetProgressMax(int max) = 0;
-  virtual void SetProgressPosition(int position) = 0;
-  virtual void SetPanelText(int panel, const std::string& text) = 0;
-  // Repaints the whole status bar before returning.
-  virtual void RepaintStatusBar() = 0;
-
-  // The taskbar button's progress, where the system has one; percent counts for Normal and Error.
-  virtual void SetTaskbarProgress(TaskbarState state, int percent) = 0;
+  virtual void TransferStarting() = 0;
+  virtual void Busy() = 0;
+  virtual void Transferred(int64_t bytes, std::optional<int64_t> total) = 0;
+  virtual void Idle() = 0;
+  virtual void FetchCompleted() = 0;
+  virtual void FetchFailed() = 0;
 
   // Handles all pending window messages of the application, then returns.
   virtual void HandlePendingMessages() = 0;

@@ -1,5 +1,3 @@
-#include <clocale>
-
 #include "job/job_services.h"
 
 // The program itself is Windows-only; natively the job runs with everything but the encoder.
@@ -21,9 +19,5 @@ JobServices MakeRealServices(JobWindow&) {
   services.make_client = [] { return MakeHttpClient(); };
   services.files = MakeFileSystem();
   services.runner = std::make_unique<NoEncoderRunner>();
-  services.decimal_separator = [] {
-    const char* point = std::localeconv()->decimal_point;
-    return point && point[0] ? point[0] : '.';
-  };
   return services;
 }

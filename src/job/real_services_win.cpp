@@ -38,13 +38,6 @@ std::string ExecutableFolder() {
   return path.substr(0, path.find_last_of('\\') + 1);
 }
 
-// The current format settings: the system keeps them up to date when the user changes them.
-char UserDecimalSeparator() {
-  char text[8] = {};
-  if (GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, text, sizeof text) > 1) return text[0];
-  return '.';
-}
-
 }  // namespace
 
 JobServices MakeRealServices(JobWindow& window) {
@@ -53,6 +46,5 @@ JobServices MakeRealServices(JobWindow& window) {
   services.files = MakeFileSystem();
   services.runner = std::make_unique<ShellEncoderRunner>(window);
   services.exe_folder = ExecutableFolder();
-  services.decimal_separator = UserDecimalSeparator;
   return services;
 }

@@ -69,9 +69,8 @@ void T_mainForm::StartAdvToolButtonClick() {
     // Counted from the click until the job's error report has been answered; nested jobs (one
     // may start during another's encoder wait) count too.
     const RunningJobs::Entry job = downloader_->Jobs().Begin();
-    ui::Guarded([this] { downloader_->StartAdvToolButtonClick(); });
-    // A failed job's taskbar state stays until its report has been answered.
-    job_window_.SetTaskbarProgress(TaskbarState::None, 0);
+    ui::Guarded([this] { downloader_->Run(); });
+    job_window_.JobEnded();
   }
   // A close request made meanwhile is carried out once the outermost job is over, by the loop
   // this click came from.
@@ -81,4 +80,4 @@ void T_mainForm::StartAdvToolButtonClick() {
   }
 }
 
-void T_mainForm::StopButtonClick() { downloader_->StopButtonClick(); }
+void T_mainForm::StopButtonClick() { downloader_->RequestStop(); }

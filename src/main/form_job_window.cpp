@@ -1,31 +1,32 @@
 #include "main/form_job_window.h"
 
+#include <algorithm>
+#include <climits>
+
+#include "job/format_size.h"
 #include "main/main_unit.h"
 #include "main/message_box.h"
 #include "main/question_dialog.h"
 
 namespace {
 
-TBPFLAG TaskbarFlag(TaskbarState state) {
-  switch (state) {
-    case TaskbarState::Indeterminate: return TBPF_INDETERMINATE;
-    case TaskbarState::Normal: return TBPF_NORMAL;
-    case TaskbarState::Error: return TBPF_ERROR;
-    case TaskbarState::None: break;
-  }
-  return TBPF_NOPROGRESS;
+// The status bar's panels: 1 shows the percentage, 3 the transfer text.
+constexpr int kTransferTextPanel = 3;
+constexpr int kProgressMax = 100;
+
+// The current format settings: the system keeps them up to date when the user changes them.
+char UserDecimalSeparator() {
+  char text[8] = {};
+  if (GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, text, sizeof text) > 1) return text[0];
+  return '.';
 }
 
 }  // namespace
 
-FormJobWindow::FormJobWindow(T_mainForm& form, Application& app, std::function<void(const std::string&)> show_error,
-                             std::function<Answer(const std::string&)> ask_yes_no,
-                             std::function<void(TaskbarState, int)> taskbar_progress)
-    : form_(form),
-      app_(app),
-      show_error_(std::move(show_error)),
-      ask_yes_no_(std::move(ask_yes_no)),
-      taskbar_progress_(std::move(taskbar_progress)) {}
+FormJobWindow::FormJobWindow(T_mainForm& form, Application& app, Hooks hooks)
+    : form_(form), app_(app), hooks_(std::move(hooks)) {
+  if (!hooks_.decimal_separator) hooks_.decimal_separator = UserDecimalSeparator;
+}
 
 std::string FormJobWindow::LinkText() { return form_.LinkAdvEdit.Text(); }
 std::string FormJobWindow::SaveFolder() { return form_.SaveAdvDirectoryEdit.Text(); }
@@ -34,35 +35,70 @@ bool FormJobWindow::ProxyTicked() { return form_.ProxyALCheckBox.Checked(); }
 std::string FormJobWindow::ProxyServer() { return form_.ServerALEdit.Text(); }
 std::string FormJobWindow::ProxyPort() { return form_.PortALEdit.Text(); }
 
-void FormJobWindow::SetControlEnabled(JobControl control, bool enabled) {
-  switch (control) {
-    case JobControl::Start: form_.StartAdvToolButton.SetEnabled(enabled); break;
-    case JobControl::SaveFolder: form_.SaveAdvDirectoryEdit.SetEnabled(enabled); break;  // its button follows
-    case JobControl::OpenLink: form_.OpenLabel.SetEnabled(enabled); break;
-    case JobControl::Format: form_.AviALComboBox.SetEnabled(enabled); break;
-    case JobControl::Link: form_.LinkAdvEdit.SetEnabled(enabled); break;
-    case JobControl::Stop: form_.StopButton.SetEnabled(enabled); break;
-  }
-}
-
 void FormJobWindow::ShowError(const std::string& text) {
-  if (show_error_) return show_error_(text);
+  if (hooks_.show_error) return hooks_.show_error(text);
   CentredMessageBox(form_.hwnd(), text, "Error", MB_OK | MB_ICONERROR);
 }
 
 Answer FormJobWindow::AskYesNo(const std::string& text) {
-  if (ask_yes_no_) return ask_yes_no_(text);
+  if (hooks_.ask_yes_no) return hooks_.ask_yes_no(text);
   return AskQuestion(form_.hwnd(), "Information", text);
 }
 
-void FormJobWindow::SetProgressMax(int max) { form_.MainStatusBar.SetProgressMax(max); }
-void FormJobWindow::SetProgressPosition(int position) { form_.MainStatusBar.SetProgressPosition(position); }
-void FormJobWindow::SetPanelText(int panel, const std::string& text) { form_.MainStatusBar.SetPanelText(panel, text); }
-void FormJobWindow::RepaintStatusBar() { form_.MainStatusBar.Repaint(); }
+// The transfer text stays until the first progress of the new transfer.
+void FormJobWindow::TransferStarting() {
+  form_.MainStatusBar.SetProgressPosition(0);
+  form_.MainStatusBar.SetProgressMax(kProgressMax);
+}
+
+void FormJobWindow::Busy() {
+  SetBusy(true);
+  ShowOnTaskbar(TBPF_INDETERMINATE, 0);  // until the first length is known
+}
+
+void FormJobWindow::Transferred(int64_t bytes, std::optional<int64_t> total) {
+  const std::optional<int64_t> percent = total ? Percentage(bytes, *total) : std::nullopt;
+  if (!percent) {
+    ShowOnTaskbar(TBPF_INDETERMINATE, 0);  // the panels keep what they show
+    return;
+  }
+  const char separator = hooks_.decimal_separator();
+  const int position = static_cast<int>(std::clamp<int64_t>(*percent, INT_MIN, INT_MAX));
+  form_.MainStatusBar.SetProgressPosition(position);
+  ShowOnTaskbar(TBPF_NORMAL, position);
+  form_.MainStatusBar.SetPanelText(kTransferTextPanel,
+                                   "  " + FormatSize(bytes, separator) + " of " + FormatSize(*total, separator));
+  form_.MainStatusBar.Repaint();  // drawn now: the fetch holds the message loop until its next event
+}
+
+void FormJobWindow::Idle() { SetBusy(false); }
+
+void FormJobWindow::FetchCompleted() {
+  form_.MainStatusBar.SetProgressPosition(kProgressMax);
+  ShowOnTaskbar(TBPF_NORMAL, 100);
+}
+
+// The failure shows on the taskbar until the window has shown its report (JobEnded).
+void FormJobWindow::FetchFailed() { ShowOnTaskbar(TBPF_ERROR, 100); }
+
+void FormJobWindow::JobEnded() { ShowOnTaskbar(TBPF_NOPROGRESS, 0); }
+
 void FormJobWindow::HandlePendingMessages() { app_.HandlePendingMessages(); }
 void* FormJobWindow::OwnerWindow() { return form_.hwnd(); }
 
-void FormJobWindow::SetTaskbarProgress(TaskbarState state, int percent) {
-  if (taskbar_progress_) return taskbar_progress_(state, percent);
-  taskbar_.Show(app_.TaskbarWindow(), TaskbarFlag(state), percent);
+// One by one in a fixed order: Stop goes off before the others come back, and comes on after
+// they have gone.
+void FormJobWindow::SetBusy(bool busy) {
+  if (!busy) form_.StopButton.SetEnabled(false);
+  form_.StartAdvToolButton.SetEnabled(!busy);
+  form_.SaveAdvDirectoryEdit.SetEnabled(!busy);  // its button follows
+  form_.OpenLabel.SetEnabled(!busy);
+  form_.AviALComboBox.SetEnabled(!busy);
+  form_.LinkAdvEdit.SetEnabled(!busy);
+  if (busy) form_.StopButton.SetEnabled(true);
+}
+
+void FormJobWindow::ShowOnTaskbar(TBPFLAG state, int percent) {
+  if (hooks_.taskbar_progress) return hooks_.taskbar_progress(state, percent);
+  taskbar_.Show(app_.TaskbarWindow(), state, percent);
 }

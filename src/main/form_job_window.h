@@ -1,6 +1,10 @@
 #pragma once
-// What the download job sees of the main window (JobWindow): the fields it reads, the six
-// controls of the busy state, its two dialogs, the status bar and the handling of pending messages.
+// How the download job's moments show in the main window: the six controls of the busy and idle
+// states, the status bar's progress panel and transfer text, and the taskbar button. Every
+// taskbar state of a job is set here.
+#include <windows.h>
+#include <shobjidl.h>
+
 #include <functional>
 #include <string>
 
@@ -12,10 +16,16 @@ class T_mainForm;
 
 class FormJobWindow final : public JobWindow {
  public:
-  // Empty functions: the real dialogs.
-  FormJobWindow(T_mainForm& form, Application& app, std::function<void(const std::string&)> show_error,
-                std::function<Answer(const std::string&)> ask_yes_no,
-                std::function<void(TaskbarState, int)> taskbar_progress);
+  // Empty functions: the real ones (the dialogs, the taskbar button of the application's
+  // taskbar window, the user's decimal separator as it is at each call).
+  struct Hooks {
+    std::function<void(const std::string&)> show_error;
+    std::function<Answer(const std::string&)> ask_yes_no;
+    std::function<void(TBPFLAG, int)> taskbar_progress;
+    std::function<char()> decimal_separator;
+  };
+
+  FormJobWindow(T_mainForm& form, Application& app, Hooks hooks);
 
   std::string LinkText() override;
   std::string SaveFolder() override;
@@ -23,24 +33,28 @@ class FormJobWindow final : public JobWindow {
   bool ProxyTicked() override;
   std::string ProxyServer() override;
   std::string ProxyPort() override;
-  void SetControlEnabled(JobControl control, bool enabled) override;
   void ShowError(const std::string& text) override;
   Answer AskYesNo(const std::string& text) override;
-  void SetProgressMax(int max) override;
-  void SetProgressPosition(int position) override;
-  void SetPanelText(int panel, const std::string& text) override;
-  void RepaintStatusBar() override;
-  // On the button of the application's taskbar window.
-  void SetTaskbarProgress(TaskbarState state, int percent) override;
+
+  void TransferStarting() override;
+  void Busy() override;
+  void Transferred(int64_t bytes, std::optional<int64_t> total) override;
+  void Idle() override;
+  void FetchCompleted() override;
+  void FetchFailed() override;
+  // The click's job has returned and its report, if it had one, has been answered.
+  void JobEnded();
+
   void HandlePendingMessages() override;
   // The encoder start request is owned by the main window.
   void* OwnerWindow() override;
 
  private:
+  void SetBusy(bool busy);
+  void ShowOnTaskbar(TBPFLAG state, int percent);
+
   T_mainForm& form_;
   Application& app_;
-  std::function<void(const std::string&)> show_error_;
-  std::function<Answer(const std::string&)> ask_yes_no_;
-  std::function<void(TaskbarState, int)> taskbar_progress_;
+  Hooks hooks_;
   TaskbarProgress taskbar_;
 };

@@ -38,7 +38,7 @@ T_mainForm::T_mainForm(Application& app, Options options)
     : app_(app),
       options_(std::move(options)),
       layout_(options_.dpi > 0 ? options_.dpi : SystemDpi()),
-      job_window_(*this, app, options_.show_error, options_.ask_yes_no, options_.taskbar_progress) {
+      job_window_(*this, app, {options_.show_error, options_.ask_yes_no, options_.taskbar_progress, {}}) {
   _mainForm = this;
   try {
     MakeFonts();

@@ -55,7 +55,7 @@ class T_mainForm : public ui::CustomWindow {
     std::function<std::unique_ptr<Downloader>(JobWindow&)> make_downloader;
     bool quit_on_destroy = true;  // the main window ends the message loop when it goes
     std::optional<Ctl> fail_creating;  // tests: this control's creation fails
-    std::function<void(TaskbarState, int)> taskbar_progress;  // empty: the taskbar button's
+    std::function<void(TBPFLAG, int)> taskbar_progress;  // empty: the taskbar button's
   };
 
   // Creates the window hidden with all its controls, then runs FormCreate (its failure is shown

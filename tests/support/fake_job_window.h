@@ -1,11 +1,21 @@
 #pragma once
-// A JobWindow that records every call, in order, as a line of text.
+// A JobWindow that keeps what the job told it: the state the user would see now, the dialogs, the
+// transfers shown, and the job's moments in order ("starting", "busy", "idle", "completed",
+// "failed") for the few orderings that matter.
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "job/job_window.h"
+
+struct ShownTransfer {
+  int64_t bytes;
+  std::optional<int64_t> total;
+  bool operator==(const ShownTransfer&) const = default;
+};
 
 class FakeJobWindow : public JobWindow {
  public:
@@ -20,12 +30,15 @@ class FakeJobWindow : public JobWindow {
   std::deque<Answer> answers;
   // Runs inside every HandlePendingMessages, as the window's handlers would.
   std::function<void()> on_messages;
-  // Makes the display calls fail, as a drawing failure would.
+  // Makes Transferred fail, as a drawing failure would.
   bool fail_display = false;
-  // Taskbar calls join the log ("taskbar normal 50"); off, they are not recorded.
-  bool log_taskbar = false;
 
-  std::vector<std::string> log;
+  // What the job told.
+  bool busy = false;
+  std::vector<ShownTransfer> transfers;
+  std::vector<std::string> dialogs;  // "error: ...", "ask: ..."
+  std::vector<std::string> moments;
+  int messages = 0;
 
   std::string LinkText() override { return link; }
   std::string SaveFolder() override { return folder; }
@@ -34,20 +47,18 @@ class FakeJobWindow : public JobWindow {
   std::string ProxyServer() override { return proxy_server; }
   std::string ProxyPort() override { return proxy_port; }
 
-  void SetControlEnabled(JobControl control, bool enabled) override;
   void ShowError(const std::string& text) override;
   Answer AskYesNo(const std::string& text) override;
-  void SetProgressMax(int max) override;
-  void SetProgressPosition(int position) override;
-  void SetPanelText(int panel, const std::string& text) override;
-  void RepaintStatusBar() override;
-  void SetTaskbarProgress(TaskbarState state, int percent) override;
+  void TransferStarting() override { moments.push_back("starting"); }
+  void Busy() override;
+  void Transferred(int64_t bytes, std::optional<int64_t> total) override;
+  void Idle() override;
+  void FetchCompleted() override { moments.push_back("completed"); }
+  void FetchFailed() override { moments.push_back("failed"); }
   void HandlePendingMessages() override;
 
-  // The logged lines that start with prefix.
-  std::vector<std::string> Lines(const std::string& prefix) const;
-  // The dialogs shown ("error: ...", "ask: ...").
-  std::vector<std::string> Dialogs() const;
+  // Whether the job told of this moment.
+  bool Saw(const std::string& moment) const;
+  // Whether the window was told anything besides its dialogs.
+  bool Changed() const { return !moments.empty() || !transfers.empty(); }
 };
-
-const char* ControlName(JobControl control);

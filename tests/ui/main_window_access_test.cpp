@@ -136,7 +136,7 @@ TEST_F(AccessTest, AFailedFetchKeepsTheTaskbarErrorUntilItsReportIsAnswered) {
     services.make_client = http.Factory();
     return std::make_unique<Downloader>(window, std::move(services));
   };
-  o.taskbar_progress = [&](TaskbarState state, int percent) {
+  o.taskbar_progress = [&](TBPFLAG state, int percent) {
     taskbar.push_back(std::to_string(static_cast<int>(state)) + " " + std::to_string(percent));
   };
   T_mainForm& f = Make(std::move(o));
@@ -149,12 +149,11 @@ TEST_F(AccessTest, AFailedFetchKeepsTheTaskbarErrorUntilItsReportIsAnswered) {
   f.LinkAdvEdit.SetText(SampleLink());
   SendMessageA(f.AviALComboBox.hwnd(), CB_SETCURSEL, 2, 0);
   SendMessageA(f.StartAdvToolButton.hwnd(), BM_CLICK, 0, 0);
-  const auto state = [](TaskbarState s, int percent) {
+  const auto state = [](TBPFLAG s, int percent) {
     return std::to_string(static_cast<int>(s)) + " " + std::to_string(percent);
   };
-  EXPECT_EQ(taskbar, (std::vector<std::string>{state(TaskbarState::Indeterminate, 0), state(TaskbarState::Normal, 100),
-                                                state(TaskbarState::Error, 100), "report",
-                                                state(TaskbarState::None, 0)}));
+  EXPECT_EQ(taskbar, (std::vector<std::string>{state(TBPF_INDETERMINATE, 0), state(TBPF_NORMAL, 100),
+                                                state(TBPF_ERROR, 100), "report", state(TBPF_NOPROGRESS, 0)}));
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ class EncoderFlow : public ::testing::Test {
 
   std::string Run() {
     try {
-      downloader->StartAdvToolButtonClick();
+      downloader->Run();
       return "";
     } catch (const Error& error) {
       return error.what();
@@ -66,7 +66,7 @@ class EncoderFlow : public ::testing::Test {
   }
 
   // Whether the fetch is over (the idle state has been set again).
-  bool Converting() const { return !window.Lines("enable Link").empty(); }
+  bool Converting() const { return window.Saw("completed") && !window.busy; }
 
   std::string Kept(const std::string& temp) const { return ". The download was kept as \"" + temp + "\""; }
 
@@ -94,7 +94,7 @@ TEST_F(EncoderFlow, AviAndMpegArgumentsArriveIntact) {
 
 TEST_F(EncoderFlow, StoppedTransferIsConvertedAsFarAsItGot) {
   http.script = {Begin(12), Data("part"), Data("more"), Data("rest")};
-  window.on_messages = [&] { downloader->StopButtonClick(); };
+  window.on_messages = [&] { downloader->RequestStop(); };
   EXPECT_EQ(Run(), "");
   EXPECT_EQ(ReadFile(target + ".avi"), "partmore");
   EXPECT_FALSE(FileThere(target + ".avi_"));
@@ -103,7 +103,7 @@ TEST_F(EncoderFlow, StoppedTransferIsConvertedAsFarAsItGot) {
 TEST_F(EncoderFlow, ConfirmedOverwriteReachesAnEncoderThatWouldRefuse) {
   WriteFile(target + ".avi", "old");
   EXPECT_EQ(Run(), "");
-  EXPECT_EQ(window.Dialogs(), std::vector<std::string>{"ask: The target file already exists. Do you want overwrite it?"});
+  EXPECT_EQ(window.dialogs, std::vector<std::string>{"ask: The target file already exists. Do you want overwrite it?"});
   EXPECT_EQ(ReadFile(target + ".avi"), "video!!!");
   EXPECT_FALSE(FileThere(SetAsideName(target + ".avi", 1))) << "the earlier file goes once the new one exists";
 }
@@ -210,7 +210,7 @@ TEST_F(EncoderFlow, NestedJobOnTheSameFilesIsRefused) {
     WriteFile(release, "");
   };
   EXPECT_EQ(Run(), "");
-  EXPECT_EQ(window.Dialogs(), std::vector<std::string>{"error: Another job is still working on \"" + target +
+  EXPECT_EQ(window.dialogs, std::vector<std::string>{"error: Another job is still working on \"" + target +
                                                        ".avi\". Start this one again when it has finished."});
   EXPECT_EQ(Runs().size(), 1u);
   EXPECT_EQ(ReadFile(target + ".avi"), "video!!!");

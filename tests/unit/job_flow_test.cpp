@@ -13,10 +13,7 @@
 
 namespace {
 
-const std::vector<std::string> kBusy = {"disable Start", "disable SaveFolder", "disable OpenLink",
-                                        "disable Format", "disable Link", "enable Stop"};
-const std::vector<std::string> kIdle = {"disable Stop", "enable Start", "enable SaveFolder",
-                                        "enable OpenLink", "enable Format", "enable Link"};
+using Moments = std::vector<std::string>;
 
 class JobFlow : public ::testing::Test {
  protected:
@@ -55,7 +52,7 @@ class JobFlow : public ::testing::Test {
   // The job's error text, or "" when it ended without one.
   std::string Run() {
     try {
-      downloader->StartAdvToolButtonClick();
+      downloader->Run();
       return "";
     } catch (const Error& error) {
       EXPECT_EQ(http.clients_alive, 0) << "client released before the report";
@@ -63,12 +60,11 @@ class JobFlow : public ::testing::Test {
     }
   }
 
-  // The log without the per-event lines.
-  std::vector<std::string> States() const {
-    std::vector<std::string> states;
-    for (const std::string& line : window.log)
-      if (line != "messages" && line != "repaint" && line.rfind("panel ", 0) != 0) states.push_back(line);
-    return states;
+  // The window as a fetch that ran to its end (or was stopped) leaves it.
+  void ExpectFetchCompleted() const {
+    EXPECT_FALSE(window.busy);
+    EXPECT_EQ(window.moments.back(), "completed");
+    EXPECT_FALSE(window.Saw("failed"));
   }
 
   JobTestFolder folder;
@@ -78,18 +74,11 @@ class JobFlow : public ::testing::Test {
   std::unique_ptr<Downloader> downloader;
 };
 
-std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
-  std::vector<std::string> all;
-  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
-
 TEST_F(JobFlow, CompleteFlvBecomesTheTargetAndTheTemporaryFileGoes) {
   http.script = {Begin(10), Data("hello"), Data("world")};
   EXPECT_EQ(Run(), "");
-  EXPECT_EQ(States(), Join({{"position 0", "max 100"}, kBusy, {"position 50", "position 100"}, kIdle,
-                            {"position 100"}}));
-  EXPECT_EQ(window.Lines("panel 3:").back(), "panel 3:  10 b of 10 b");
+  ExpectFetchCompleted();
+  EXPECT_EQ(window.transfers, (std::vector<ShownTransfer>{{5, 10}, {10, 10}}));
   EXPECT_EQ(http.urls, std::vector<std::string>{"http://cache.youtube.com/get_video?video_id=abcdefghijk"});
   EXPECT_TRUE(http.follow_redirects);
   EXPECT_FALSE(http.proxy_set);
@@ -130,20 +119,20 @@ TEST_F(JobFlow, StopMidBodyKeepsWhatArrivedAndIsNoError) {
     int rounds = 0;
     // The click is handled in the first event's message step; the second event disconnects.
     window.on_messages = [&] {
-      if (++rounds == 1) downloader->StopButtonClick();
+      if (++rounds == 1) downloader->RequestStop();
     };
     EXPECT_EQ(Run(), "") << not_connected;
     EXPECT_EQ(http.disconnects, 1);
     EXPECT_EQ(ReadFile(Target()), "11112222");
     EXPECT_FALSE(FileThere(Temp()));
-    EXPECT_EQ(States().back(), "position 100");
+    ExpectFetchCompleted();
   }
 }
 
 TEST_F(JobFlow, StopBeforeAnyBodyByteMakesNoTarget) {
   WriteFile(Target(), "earlier video");
   http.script = {IdleStep(), IdleStep(), Begin(10), Data("hello")};
-  window.on_messages = [&] { downloader->StopButtonClick(); };
+  window.on_messages = [&] { downloader->RequestStop(); };
   EXPECT_EQ(Run(), "");
   EXPECT_EQ(http.disconnects, 1);
   EXPECT_EQ(ReadFile(Target()), "earlier video");
@@ -152,7 +141,7 @@ TEST_F(JobFlow, StopBeforeAnyBodyByteMakesNoTarget) {
 
 TEST_F(JobFlow, NextJobClearsAnEarlierStop) {
   http.script = {IdleStep()};
-  window.on_messages = [&] { downloader->StopButtonClick(); };
+  window.on_messages = [&] { downloader->RequestStop(); };
   EXPECT_EQ(Run(), "");
   window.on_messages = nullptr;
   http.script = {Begin(2), Data("ok")};
@@ -164,10 +153,9 @@ TEST_F(JobFlow, FailedFetchGoesIdleKeepsTheTemporaryFileAndReports) {
   WriteFile(Temp(), "left over");
   http.script = {Begin(9), Data("not found"), EmptyFile(), Fail("HTTP/1.1 404 Not Found")};
   EXPECT_EQ(Run(), "HTTP/1.1 404 Not Found");
-  std::vector<std::string> states = States();
-  ASSERT_GE(states.size(), kIdle.size());
-  EXPECT_EQ(std::vector<std::string>(states.end() - kIdle.size(), states.end()), kIdle);
-  EXPECT_EQ(window.Lines("position 100").size(), 1u) << "only the error body's own event";
+  EXPECT_FALSE(window.busy);
+  EXPECT_TRUE(window.Saw("failed"));
+  EXPECT_FALSE(window.Saw("completed")) << "the panel keeps the error body's own position";
   EXPECT_TRUE(FileThere(Temp()));
   EXPECT_EQ(ReadFile(Temp()), "");
   EXPECT_FALSE(FileThere(Target()));
@@ -194,10 +182,10 @@ TEST_F(JobFlow, ProxySettings) {
 TEST_F(JobFlow, PortErrorEndsTheJobBeforeAnyFile) {
   window.proxy_ticked = true;
   for (const std::string port : {"", "abc", "80 "}) {
-    window.log.clear();
+    window.moments.clear();
     window.proxy_port = port;
     EXPECT_EQ(Run(), "'" + port + "' is not a valid integer value");
-    EXPECT_EQ(States(), (std::vector<std::string>{"position 0", "max 100"}));
+    EXPECT_EQ(window.moments, Moments{"starting"});
     EXPECT_FALSE(FileThere(Temp()));
   }
   EXPECT_TRUE(http.urls.empty());
@@ -209,7 +197,7 @@ TEST_F(JobFlow, MissingFolderCannotCreateTheTemporaryFile) {
   std::string error = Run();
   EXPECT_EQ(error.rfind("Cannot create file \"" + temp + "\". ", 0), 0u) << error;
   EXPECT_GT(error.size(), ("Cannot create file \"" + temp + "\". ").size()) << "the system's text follows";
-  EXPECT_EQ(States(), (std::vector<std::string>{"position 0", "max 100"}));
+  EXPECT_EQ(window.moments, Moments{"starting"});
   EXPECT_TRUE(http.urls.empty());
 }
 
@@ -219,10 +207,10 @@ TEST_F(JobFlow, RefusedOrDeclinedJobChangesNothing) {
   EXPECT_EQ(Run(), "");
   window.link = "no link";
   EXPECT_EQ(Run(), "");
-  EXPECT_EQ(window.Dialogs(), (std::vector<std::string>{
-                                  "ask: The target file already exists. Do you want overwrite it?",
-                                  "error: No video to download"}));
-  EXPECT_EQ(window.log, window.Dialogs()) << "no control or panel changed";
+  EXPECT_EQ(window.dialogs, (std::vector<std::string>{
+                                 "ask: The target file already exists. Do you want overwrite it?",
+                                 "error: No video to download"}));
+  EXPECT_FALSE(window.Changed()) << "no control or panel changed";
   EXPECT_EQ(http.clients_made, 0);
   EXPECT_EQ(ReadFile(Target()), "keep me");
 }
@@ -278,7 +266,7 @@ TEST_F(JobFlow, FailedConversionKeepsTheDownloadAndPutsTheEarlierFileBack) {
         EXPECT_EQ(ReadFile(Target()), "old");
       }
       EXPECT_FALSE(FileThere(Aside()));
-      EXPECT_EQ(States().back(), "position 100");
+      ExpectFetchCompleted();
     }
   }
 }
@@ -442,49 +430,39 @@ TEST_F(JobFlow, NestedJobOnTheSameFilesIsRefused) {
     EXPECT_EQ(Run(), "");
   };
   EXPECT_EQ(Run(), "");
-  EXPECT_EQ(window.Dialogs(), std::vector<std::string>{"error: Another job is still working on \"" + Target() +
+  EXPECT_EQ(window.dialogs, std::vector<std::string>{"error: Another job is still working on \"" + Target() +
                                                        "\". Start this one again when it has finished."});
   EXPECT_EQ(http.clients_made, 1);
   EXPECT_FALSE(FileThere(Temp()));
 }
 
-// The taskbar button follows the progress panel while the fetch runs, and is cleared when the job
-// ends; a failed fetch leaves its error state for the window to clear after the report.
-TEST_F(JobFlow, TaskbarShowsThePanelsPercentageThenIsCleared) {
-  window.log_taskbar = true;
-  http.script = {Begin(10), Data("hello"), Data("world")};
+// What the user can reach while the job runs: nothing of the job during the fetch, everything
+// again once the conversion begins (a second job may start there).
+TEST_F(JobFlow, BusyDuringTheFetchAndIdleBeforeTheConversion) {
+  window.format = 0;
+  http.script = {Begin(10), Data("hello"), IdleStep(), Data("world")};
+  std::vector<bool> busy_in_fetch;
+  window.on_messages = [&] { busy_in_fetch.push_back(window.busy); };
+  std::optional<bool> busy_in_conversion;
+  runner->during_wait = [&](const FakeRunner::Call&) {
+    busy_in_conversion = window.busy;
+    EXPECT_EQ(window.moments.back(), "completed") << "the bar is full before the encoder runs";
+  };
   EXPECT_EQ(Run(), "");
-  EXPECT_EQ(States(), Join({{"position 0", "max 100"}, kBusy,
-                            {"taskbar indeterminate", "position 50", "taskbar normal 50", "position 100",
-                             "taskbar normal 100"},
-                            kIdle, {"position 100", "taskbar normal 100", "taskbar none"}}));
+  ASSERT_FALSE(busy_in_fetch.empty());
+  EXPECT_EQ(busy_in_fetch, std::vector<bool>(busy_in_fetch.size(), true));
+  EXPECT_EQ(busy_in_conversion, false);
+  EXPECT_EQ(window.moments.front(), "starting");
 }
 
-struct TaskbarCase {
-  const char* name;
-  std::vector<FakeStep> script;
-  std::string port;  // with the proxy ticked when not empty
-  std::vector<std::string> taskbar;
-};
-
-TEST_F(JobFlow, TaskbarStatesOfAFetch) {
-  const TaskbarCase cases[] = {
-      {"no announced length", {Begin(0), Data("hello"), Data("world")}, "",
-       {"taskbar indeterminate", "taskbar indeterminate", "taskbar indeterminate", "taskbar normal 100",
-        "taskbar none"}},
-      {"failed fetch", {Begin(9), Data("not found"), EmptyFile(), Fail("HTTP/1.1 404 Not Found")}, "",
-       {"taskbar indeterminate", "taskbar normal 100", "taskbar error 100"}},
-      {"failure before the fetch", {Begin(1), Data("x")}, "bad", {}},
-  };
-  for (const TaskbarCase& c : cases) {
-    window.log.clear();
-    window.log_taskbar = true;
-    window.proxy_ticked = !c.port.empty();
-    window.proxy_port = c.port;
-    http.script = c.script;
-    Run();
-    EXPECT_EQ(window.Lines("taskbar"), c.taskbar) << c.name;
-  }
+// A body of no announced length shows without a total; its failure is told, not a completion.
+TEST_F(JobFlow, AFailedFetchOfUnknownLengthIsToldAndTheWindowIsIdle) {
+  http.script = {Begin(0), Data("partial"), Fail("Connection Closed Gracefully.")};
+  EXPECT_EQ(Run(), "Connection Closed Gracefully.");
+  EXPECT_EQ(window.transfers, (std::vector<ShownTransfer>{{7, std::nullopt}}));
+  EXPECT_FALSE(window.busy);
+  EXPECT_TRUE(window.Saw("failed"));
+  EXPECT_FALSE(window.Saw("completed"));
 }
 
 }  // namespace

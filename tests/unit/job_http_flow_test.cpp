@@ -30,7 +30,7 @@ class HttpJobFlow : public ::testing::Test {
 
   std::string Run() {
     try {
-      downloader->StartAdvToolButtonClick();
+      downloader->Run();
       return "";
     } catch (const Error& error) {
       return error.what();
@@ -56,7 +56,7 @@ TEST_F(HttpJobFlow, CompleteFetchThroughTheProxy) {
       << server.Requests()[0];
   EXPECT_EQ(ReadFile(Target()), ScriptServer::Pattern(100000));
   EXPECT_FALSE(FileThere(Temp()));
-  EXPECT_EQ(window.Lines("panel 3:").back(), "panel 3:  98 Kb of 98 Kb");
+  EXPECT_EQ(window.transfers.back(), (ShownTransfer{100000, 100000}));
 }
 
 TEST_F(HttpJobFlow, ErrorStatusLeavesAnEmptyTemporaryFile) {
@@ -65,7 +65,8 @@ TEST_F(HttpJobFlow, ErrorStatusLeavesAnEmptyTemporaryFile) {
   EXPECT_TRUE(FileThere(Temp()));
   EXPECT_EQ(ReadFile(Temp()), "");
   EXPECT_FALSE(FileThere(Target()));
-  EXPECT_EQ(window.log.back(), "enable Link");
+  EXPECT_FALSE(window.busy);
+  EXPECT_TRUE(window.Saw("failed"));
 }
 
 TEST_F(HttpJobFlow, StopMidBodyConvertsThePartAndIsNoError) {
@@ -74,7 +75,7 @@ TEST_F(HttpJobFlow, StopMidBodyConvertsThePartAndIsNoError) {
       .Pause(5000).SendPattern(size - 100000);
   // Stop is clicked once the first block has shown.
   window.on_messages = [&] {
-    if (!window.Lines("panel 3:").empty()) downloader->StopButtonClick();
+    if (!window.transfers.empty()) downloader->RequestStop();
   };
   EXPECT_EQ(Run(), "");
   std::string saved = ReadFile(Target());
@@ -86,7 +87,7 @@ TEST_F(HttpJobFlow, StopMidBodyConvertsThePartAndIsNoError) {
 
 TEST_F(HttpJobFlow, StopWhileWaitingForTheAnswerMakesNoTarget) {
   server.Connection().Request().Pause(5000).Send("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nhi");
-  window.on_messages = [&] { downloader->StopButtonClick(); };
+  window.on_messages = [&] { downloader->RequestStop(); };
   EXPECT_EQ(Run(), "");
   EXPECT_FALSE(FileThere(Target()));
   EXPECT_FALSE(FileThere(Temp()));

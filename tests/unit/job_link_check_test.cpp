@@ -43,10 +43,10 @@ TEST_P(LinkCheckTable, RefusesOrTakesTheIdentifier) {
   if (c.dialog.empty()) {
     ASSERT_TRUE(names);
     EXPECT_EQ(names->video_id, c.id);
-    EXPECT_TRUE(window.log.empty());
+    EXPECT_TRUE(window.dialogs.empty());
   } else {
     EXPECT_FALSE(names);
-    EXPECT_EQ(window.log, std::vector<std::string>{c.dialog});
+    EXPECT_EQ(window.dialogs, std::vector<std::string>{c.dialog});
   }
 }
 
@@ -124,7 +124,7 @@ TEST_P(OverwriteQuestion, OnlyNoEndsTheJob) {
   RunningJobs running;
   std::optional<JobNames> names = CheckLink({kSample, "C:\\Videos", 2}, window, files, running);
   EXPECT_EQ(names.has_value(), GetParam().goes_on);
-  EXPECT_EQ(window.log, std::vector<std::string>{
+  EXPECT_EQ(window.dialogs, std::vector<std::string>{
                             "ask: The target file already exists. Do you want overwrite it?"});
 }
 
@@ -138,7 +138,7 @@ TEST(LinkCheck, NoQuestionWithoutAnExistingTarget) {
   files.files = {"C:\\Videos\\tcxhOGyrCtI.avi"};  // another format's file
   RunningJobs running;
   EXPECT_TRUE(CheckLink({kSample, "C:\\Videos", 2}, window, files, running));
-  EXPECT_TRUE(window.log.empty());
+  EXPECT_TRUE(window.dialogs.empty());
 }
 
 TEST(LinkCheck, RefusesTheFilesOfARunningJob) {
@@ -149,8 +149,8 @@ TEST(LinkCheck, RefusesTheFilesOfARunningJob) {
   for (const std::string folder : {"C:\\Videos", "c:\\VIDEOS\\", "C:/Videos"}) {
     FakeJobWindow window;
     EXPECT_FALSE(CheckLink({kSample, folder, 0}, window, files, running)) << folder;
-    ASSERT_EQ(window.log.size(), 1u) << folder;
-    EXPECT_EQ(window.log[0].rfind("error: Another job is still working on \"", 0), 0u) << window.log[0];
+    ASSERT_EQ(window.dialogs.size(), 1u) << folder;
+    EXPECT_EQ(window.dialogs[0].rfind("error: Another job is still working on \"", 0), 0u) << window.dialogs[0];
   }
   // Other files of the same video nest as usual.
   FakeJobWindow window;

@@ -54,59 +54,71 @@ TEST(Percentage, NothingForAnExpectedSizeOfZero) { EXPECT_FALSE(Percentage(5, 0)
 
 class FetchProgressTest : public ::testing::Test {
  protected:
-  FetchProgressTest()
-      : client_(http_.Factory()()),
-        progress_(window_, state_, *client_, [this] { return separator_; }, [this] { return now_; }) {}
+  FetchProgressTest() : client_(http_.Factory()()), progress_(window_, state_, *client_, [this] { return now_; }) {}
 
   // Moves the clock to ms after the start.
   void At(int ms) { now_ = std::chrono::steady_clock::time_point(std::chrono::milliseconds(1000000 + ms)); }
+  // The byte counts shown, in order.
+  std::vector<int64_t> Shown() const {
+    std::vector<int64_t> bytes;
+    for (const ShownTransfer& t : window_.transfers) bytes.push_back(t.bytes);
+    return bytes;
+  }
 
   FakeJobWindow window_;
   ProgressState state_;
   FakeHttp http_;
   std::unique_ptr<HttpClient> client_;
-  char separator_ = '.';
   std::chrono::steady_clock::time_point now_{std::chrono::milliseconds(1000000)};
   FetchProgress progress_;
 };
 
-using Log = std::vector<std::string>;
+using Counts = std::vector<int64_t>;
 
-TEST_F(FetchProgressTest, ShowsPercentageAndTransferTextThenHandlesMessages) {
-  progress_.FetchWorkBegin(2100000);
-  EXPECT_TRUE(window_.log.empty());
+TEST_F(FetchProgressTest, ShowsTheTransferThenHandlesMessages) {
+  progress_.WorkBegin(2100000);
+  EXPECT_TRUE(window_.transfers.empty());
   EXPECT_EQ(state_.expected_size, 2100000);
-  progress_.FetchWork(1536);
-  EXPECT_EQ(window_.log, (Log{"position 0", "panel 3:  2 Kb of 2.10 Mb", "repaint", "messages"}));
+  window_.on_messages = [&] { EXPECT_EQ(window_.transfers.size(), 1u) << "shown before the messages"; };
+  progress_.Work(1536);
+  EXPECT_EQ(window_.transfers, (std::vector<ShownTransfer>{{1536, 2100000}}));
+  EXPECT_EQ(window_.messages, 1);
   EXPECT_EQ(http_.disconnects, 0);
 }
 
-TEST_F(FetchProgressTest, BodyOfUnknownLengthChangesNothingButStillStops) {
-  progress_.FetchWorkBegin(0);
-  progress_.FetchWork(1000);
+TEST_F(FetchProgressTest, BodyOfUnknownLengthShowsNoTotalAndStillStops) {
+  progress_.WorkBegin(0);
+  progress_.Work(1000);
   state_.stop_requested = true;
   At(10);
-  progress_.FetchWork(2000);
-  EXPECT_EQ(window_.log, (Log{"messages", "messages"}));
+  progress_.Work(2000);
+  EXPECT_EQ(window_.transfers, (std::vector<ShownTransfer>{{1000, std::nullopt}, {2000, std::nullopt}}));
+  EXPECT_EQ(window_.messages, 2);
   EXPECT_EQ(http_.disconnects, 1);
 }
 
+TEST_F(FetchProgressTest, CountsBeyondTwoGibibytesPassUnchanged) {
+  progress_.WorkBegin(6000000000);
+  progress_.Work(3000000000);
+  EXPECT_EQ(window_.transfers, (std::vector<ShownTransfer>{{3000000000, 6000000000}}));
+}
+
 TEST_F(FetchProgressTest, DisconnectsBeforeHandlingMessagesOnEveryEventWhileStopped) {
-  progress_.FetchWorkBegin(100);
+  progress_.WorkBegin(100);
   state_.stop_requested = true;
   window_.on_messages = [&] { EXPECT_EQ(http_.disconnects, 1); };
-  progress_.FetchWork(50);
+  progress_.Work(50);
   window_.on_messages = [&] { EXPECT_EQ(http_.disconnects, 2); };
   At(10);
-  progress_.FetchWork(60);
+  progress_.Work(60);
 }
 
 TEST_F(FetchProgressTest, DisplayFailuresAreDropped) {
-  progress_.FetchWorkBegin(100);
+  progress_.WorkBegin(100);
   window_.fail_display = true;
   state_.stop_requested = true;
-  EXPECT_NO_THROW(progress_.FetchWork(50));
-  EXPECT_EQ(window_.log, Log{"messages"});
+  EXPECT_NO_THROW(progress_.Work(50));
+  EXPECT_EQ(window_.messages, 1);
   EXPECT_EQ(http_.disconnects, 1);
 }
 
@@ -117,102 +129,85 @@ TEST_F(FetchProgressTest, IdleHandlesMessagesThenDisconnectsWhenStopped) {
   window_.on_messages = [&] { state_.stop_requested = true; };
   progress_.Idle();
   EXPECT_EQ(http_.disconnects, 1);
-  EXPECT_EQ(window_.log, (Log{"messages", "messages"}));
-}
-
-TEST_F(FetchProgressTest, CountsBeyondTwoGibibytesShowRight) {
-  progress_.FetchWorkBegin(6000000000);
-  progress_.FetchWork(3000000000);
-  EXPECT_EQ(window_.log[0], "position 50");
-  EXPECT_EQ(window_.log[1], "panel 3:  3000.00 Mb of 6000.00 Mb");
-}
-
-TEST_F(FetchProgressTest, WritesSizesWithTheSeparatorOfTheMoment) {
-  progress_.FetchWorkBegin(3000000);
-  separator_ = ',';
-  progress_.FetchWork(1500000);
-  separator_ = '.';
-  At(40);
-  progress_.FetchWork(2500000);
-  EXPECT_EQ(window_.Lines("panel 3:"), (Log{"panel 3:  1,50 Mb of 3,00 Mb", "panel 3:  2.50 Mb of 3.00 Mb"}));
+  EXPECT_EQ(window_.messages, 2);
+  EXPECT_TRUE(window_.transfers.empty());
 }
 
 // The display follows the eye, not every block: at most one update per 33 ms, and what was held
 // back is shown by the next event once that time has passed.
 TEST_F(FetchProgressTest, UpdatesAreHeldBackWithin33MsAndShownByTheNextEventAfter) {
-  progress_.FetchWorkBegin(1000);
-  progress_.FetchWork(100);
+  progress_.WorkBegin(1000);
+  progress_.Work(100);
   At(10);
-  progress_.FetchWork(200);
+  progress_.Work(200);
   At(32);
-  progress_.FetchWork(300);
+  progress_.Work(300);
   progress_.Idle();
-  EXPECT_EQ(window_.Lines("position"), Log{"position 10"});
+  EXPECT_EQ(Shown(), Counts{100});
   At(33);
   progress_.Idle();
-  EXPECT_EQ(window_.Lines("position"), (Log{"position 10", "position 30"}));
+  EXPECT_EQ(Shown(), (Counts{100, 300}));
   At(40);
-  progress_.FetchWork(400);
+  progress_.Work(400);
   At(66);
-  progress_.FetchWork(500);
-  EXPECT_EQ(window_.Lines("position"), (Log{"position 10", "position 30", "position 50"}));
-  EXPECT_EQ(window_.Lines("repaint").size(), 3u);
+  progress_.Work(500);
+  EXPECT_EQ(Shown(), (Counts{100, 300, 500}));
 }
 
 TEST_F(FetchProgressTest, TheEndOfABodyIsAlwaysShown) {
-  progress_.FetchWorkBegin(1000);
-  progress_.FetchWork(100);
+  progress_.WorkBegin(1000);
+  progress_.Work(100);
   At(1);
-  progress_.FetchWork(1000);
-  EXPECT_EQ(window_.Lines("position"), (Log{"position 10", "position 100"}));
+  progress_.Work(1000);
+  EXPECT_EQ(Shown(), (Counts{100, 1000}));
 }
 
 TEST_F(FetchProgressTest, TheLastEventBeforeAStopIsAlwaysShown) {
-  progress_.FetchWorkBegin(1000);
-  progress_.FetchWork(100);
+  progress_.WorkBegin(1000);
+  progress_.Work(100);
   At(1);
-  progress_.FetchWork(200);
+  progress_.Work(200);
   state_.stop_requested = true;
   At(2);
-  progress_.FetchWork(300);
-  EXPECT_EQ(window_.Lines("position"), (Log{"position 10", "position 30"}));
+  progress_.Work(300);
+  EXPECT_EQ(Shown(), (Counts{100, 300}));
   EXPECT_EQ(http_.disconnects, 1);
 }
 
 TEST_F(FetchProgressTest, AStopSeenWhileWaitingShowsWhatWasHeldBackFirst) {
-  progress_.FetchWorkBegin(1000);
-  progress_.FetchWork(100);
+  progress_.WorkBegin(1000);
+  progress_.Work(100);
   At(1);
-  progress_.FetchWork(200);
+  progress_.Work(200);
   window_.on_messages = [&] { state_.stop_requested = true; };
   progress_.Idle();
-  EXPECT_EQ(window_.Lines("position"), (Log{"position 10", "position 20"}));
+  EXPECT_EQ(Shown(), (Counts{100, 200}));
   EXPECT_EQ(http_.disconnects, 1);
 }
 
 TEST_F(FetchProgressTest, FlushShowsOnlyWhatWasHeldBack) {
-  progress_.FetchWorkBegin(1000);
-  progress_.FetchWork(100);
+  progress_.WorkBegin(1000);
+  progress_.Work(100);
   progress_.Flush();
-  EXPECT_EQ(window_.Lines("position"), Log{"position 10"});
+  EXPECT_EQ(Shown(), Counts{100});
   At(1);
-  progress_.FetchWork(200);
+  progress_.Work(200);
   progress_.Flush();
-  EXPECT_EQ(window_.Lines("position"), (Log{"position 10", "position 20"}));
+  EXPECT_EQ(Shown(), (Counts{100, 200}));
 }
 
 // Every event runs the stop check; the queue is asked on an event at most every 4 ms, and on
 // every idle event.
 TEST_F(FetchProgressTest, MessagesAreHandledAtMostEvery4MsDuringABody) {
-  progress_.FetchWorkBegin(0);
-  progress_.FetchWork(1);
+  progress_.WorkBegin(0);
+  progress_.Work(1);
   At(3);
   state_.stop_requested = true;
-  progress_.FetchWork(2);
+  progress_.Work(2);
   At(4);
-  progress_.FetchWork(3);
+  progress_.Work(3);
   progress_.Idle();
-  EXPECT_EQ(window_.log, (Log{"messages", "messages", "messages"}));
+  EXPECT_EQ(window_.messages, 3);
   EXPECT_EQ(http_.disconnects, 3);
 }
 
