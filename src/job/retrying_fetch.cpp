@@ -1,10 +1,11 @@
 #include "job/retrying_fetch.h"
 
+#include <algorithm>
 #include <ctime>
+#include <memory>
 #include <random>
 #include <thread>
 
-#include "job/format_size.h"
 #include "platform/error.h"
 #include "platform/http/continued_body.h"
 
@@ -90,8 +91,9 @@ RetryingFetch::End RetryingFetch::Run(const std::string& url, BodyFile& file) {
 
 bool RetryingFetch::Wait(const RetryPolicy::Decision& decision, const FetchFailure& failure, int64_t held,
                          int64_t total) {
+  RetryWait wait{WhatHappened(failure), held, total >= 0 ? std::optional<int64_t>(total) : std::nullopt, 0,
+                 decision.number, RetryPolicy::kInRow};
   const auto end = clock_.now() + decision.wait;
-  int64_t shown = -1;
   for (;;) {
     if (host_.StopRequested()) return false;
     if (host_.CloseRequested()) throw Error(failure.what());
@@ -99,36 +101,21 @@ bool RetryingFetch::Wait(const RetryPolicy::Decision& decision, const FetchFailu
     if (left <= std::chrono::steady_clock::duration::zero()) break;
     // Whole seconds to go, counted up, so the last second shows as 1 s.
     const int64_t seconds = (std::chrono::duration_cast<std::chrono::milliseconds>(left).count() + 999) / 1000;
-    if (seconds != shown) {
-      host_.ShowRetryWait(WaitText(failure, held, total, seconds, decision.number));
-      shown = seconds;
+    if (seconds != wait.seconds) {
+      wait.seconds = seconds;
+      host_.ShowRetryWait(wait);
     }
     host_.HandlePendingMessages();
     if (host_.StopRequested()) return false;
     clock_.sleep(std::min(kLookEvery, std::chrono::duration_cast<std::chrono::milliseconds>(left)));
   }
-  host_.EndRetryWait();
+  wait.seconds = 0;
+  host_.EndRetryWait(wait);
   return true;
-}
-
-std::string RetryingFetch::WaitText(const FetchFailure& failure, int64_t held, int64_t total, int64_t seconds,
-                                    int number) {
-  const char separator = decimal_separator_();
-  std::string text = "  " + WhatHappened(failure);
-  if (held > 0) {
-    text += " at " + FormatSize(held, separator);
-    if (total > 0) text += " of " + FormatSize(total, separator);
-  }
-  return text + ", retrying in " + std::to_string(seconds) + " s (" + std::to_string(number) + " of " +
-         std::to_string(RetryPolicy::kInRow) + ")";
 }
 
 std::string RetryingFetch::SpentText(const FetchFailure& failure, int64_t held) const {
   std::string line = std::to_string(tries_) + " tries were made";
-  if (held > 0)
-    line += "; the " + FormatSize(held, decimal_separator_()) +
-            " received are kept, and Start continues from them.";
-  else
-    line += "; nothing was received.";
+  line += held > 0 ? "; the bytes received are kept, and Start continues from them." : "; nothing was received.";
   return std::string(failure.what()) + "\r\n" + line;
 }

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "job/fetch_progress.h"
 #include "job/retry_policy.h"
+#include "job/retry_wait.h"
 #include "platform/http/body_file.h"
 #include "platform/http/http_client.h"
 
@@ -19,10 +19,10 @@ class RetryHost {
   // The window was asked to close: no further try is started.
   virtual bool CloseRequested() = 0;
   virtual void HandlePendingMessages() = 0;
-  // A wait before the next try begins or counts down; text says what happened and what comes.
-  virtual void ShowRetryWait(const std::string& text) = 0;
+  // A wait before the next try begins, or counts down a second.
+  virtual void ShowRetryWait(const RetryWait& wait) = 0;
   // The wait is over and the next try begins.
-  virtual void EndRetryWait() = 0;
+  virtual void EndRetryWait(const RetryWait& wait) = 0;
 
  protected:
   ~RetryHost() = default;
@@ -45,8 +45,8 @@ class RetryingFetch {
  public:
   enum class End { kComplete, kStopped };
 
-  RetryingFetch(HttpClient& client, RetryHost& host, RetryClock clock, DecimalSeparator decimal_separator)
-      : client_(client), host_(host), clock_(std::move(clock)), decimal_separator_(std::move(decimal_separator)) {}
+  RetryingFetch(HttpClient& client, RetryHost& host, RetryClock clock)
+      : client_(client), host_(host), clock_(std::move(clock)) {}
 
   // Fetches url into file, continuing the bytes it already holds. Throws Error with the text to
   // report: the last failure's, with a line on the tries when they are spent.
@@ -57,12 +57,10 @@ class RetryingFetch {
   // Waits as decided, answering the window; false when a stop ended the wait. Throws failure's
   // text at once when the window is to close.
   bool Wait(const RetryPolicy::Decision& decision, const FetchFailure& failure, int64_t held, int64_t total);
-  std::string WaitText(const FetchFailure& failure, int64_t held, int64_t total, int64_t seconds, int number);
   std::string SpentText(const FetchFailure& failure, int64_t held) const;
 
   HttpClient& client_;
   RetryHost& host_;
   RetryClock clock_;
-  DecimalSeparator decimal_separator_;
   int tries_ = 0;
 };

@@ -140,6 +140,12 @@ class T_mainForm : public ui::CustomWindow {
   void OnSize();
   void OnClose();
 
+ public:
+  // Whether a close was asked for while a job runs (it is carried out once the job has returned).
+  bool CloseRequested() const { return close_requested_; }
+
+ private:
+
   Application& app_;
   Options options_;
   Layout layout_;

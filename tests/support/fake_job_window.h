@@ -32,12 +32,15 @@ class FakeJobWindow : public JobWindow {
   std::function<void()> on_messages;
   // Makes Transferred fail, as a drawing failure would.
   bool fail_display = false;
+  // The user asked to close the window.
+  bool closing = false;
 
   // What the job told.
   bool busy = false;
   std::vector<ShownTransfer> transfers;
   std::vector<std::string> dialogs;  // "error: ...", "ask: ..."
   std::vector<std::string> moments;
+  std::vector<std::string> waits;  // the texts of the retry waits, under a point as separator
   int messages = 0;
 
   std::string LinkText() override { return link; }
@@ -55,6 +58,8 @@ class FakeJobWindow : public JobWindow {
   void Idle() override;
   void FetchCompleted() override { moments.push_back("completed"); }
   void FetchFailed() override { moments.push_back("failed"); }
+  void WaitingToRetry(const RetryWait& wait) override;
+  bool CloseRequested() override { return closing; }
   void HandlePendingMessages() override;
 
   // Whether the job told of this moment.

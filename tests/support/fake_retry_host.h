@@ -17,8 +17,8 @@ class FakeRetryHost : public RetryHost {
     ++looks;
     if (on_look) on_look(looks);
   }
-  void ShowRetryWait(const std::string& text) override { shown.push_back(text); }
-  void EndRetryWait() override { shown.push_back("end of wait"); }
+  void ShowRetryWait(const RetryWait& wait) override { shown.push_back(RetryWaitText(wait, '.')); }
+  void EndRetryWait(const RetryWait&) override { shown.push_back("end of wait"); }
 
   // A clock that starts at an arbitrary point and moves only by the retries' sleeps.
   RetryClock Clock(double random = 0.5) {

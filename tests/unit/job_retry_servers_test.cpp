@@ -107,7 +107,7 @@ TEST_P(Servers, EndWithExactlyTheServedBytes) {
   client->SetEvents(&events);
   if (c.proxy) client->SetProxy("127.0.0.1", server.port());
   FakeRetryHost host;
-  RetryingFetch fetch(*client, host, host.Clock(), [] { return '.'; });
+  RetryingFetch fetch(*client, host, host.Clock());
   MemoryBodyFile file;
   const std::string url = c.proxy ? "http://cache.example/get_video?video_id=x" : server.Url("/get_video?video_id=x");
   std::string error;

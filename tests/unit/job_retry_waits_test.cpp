@@ -26,7 +26,7 @@ struct Download {
   }
   // Runs the fetch; the error's text, or "" when it returned (end tells how).
   std::string Run(const std::string& url) {
-    RetryingFetch fetch(*client, host, clock, [] { return '.'; });
+    RetryingFetch fetch(*client, host, clock);
     try {
       end = fetch.Run(url, file);
     } catch (const Error& e) {
@@ -92,7 +92,7 @@ TEST(RetryWaits, SpentTriesKeepTheBytesAndSaySo) {
                                        "Content-Length: 100000\r\n\r\n" + kBody.substr(0, 30000)).Close();
   Download d;
   EXPECT_EQ(d.Run(server.Url("/v")),
-            "Connection Closed Gracefully.\r\n6 tries were made; the 29 Kb received are kept, and Start "
+            "Connection Closed Gracefully.\r\n6 tries were made; the bytes received are kept, and Start "
             "continues from them.");
   EXPECT_EQ(d.file.data(), kBody.substr(0, 30000));
 }
