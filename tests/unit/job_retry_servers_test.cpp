@@ -286,6 +286,17 @@ const std::vector<ServerCase> kCases = {
        Answer(s, Whole() + kA);
      },
      &kA, "", {"", "Range: bytes=34464-" + kIfA, ""}},
+    {"PartOfAWholeShorterThanWhatIsHeld",
+     [](ScriptServer& s) {
+       // Chunked: no length was announced that the part could contradict.
+       s.Connection().Request()
+           .Send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n" + std::string(kTagA) + "\r\n" +
+                 Chunk(Slice(kA, 0, 100000)))
+           .Close();
+       Answer(s, PartHead("bytes 34464-49999/50000", 50000 - 34464) + Slice(kA, 34464, 50000));
+       Answer(s, Whole() + kA);
+     },
+     &kA, "", {"", "Range: bytes=34464-" + kIfA, ""}},
     {"UnsatisfiableAtWhatIsHeld",
      [](ScriptServer& s) {
        s.Connection().Request()

@@ -231,7 +231,9 @@ class Client : public HttpClient {
     const std::string* etag = head.Find("ETag");
     const std::string* type = head.Find("Content-Type");
     const std::string* coding = head.Find("Content-Encoding");
-    const bool same = range && !range->unsatisfied && range->complete >= 0 && range->first == ask &&
+    const int64_t held = file.Position();
+    // A whole shorter than what the file holds means the file is not (only) this video.
+    const bool same = range && !range->unsatisfied && range->complete >= held && range->first == ask &&
                       range->last < range->complete &&
                       (!resume.answered || resume.total < 0 || range->complete == resume.total) &&
                       (framing.kind != BodyFraming::kLength || framing.length == range->last - range->first + 1) &&
@@ -246,7 +248,6 @@ class Client : public HttpClient {
     resume.answered = true;
     resume.total = range->complete;
 
-    const int64_t held = file.Position();
     if (range->last + 1 > held) file.Reserve(range->last + 1);
     ContinuedFile part(file, range->first, range->last);
     WholeFileEvents whole(events_, range->first, held);
