@@ -2,6 +2,8 @@
 // where the body broke, and the transfer text goes on without ever going back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
