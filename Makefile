@@ -3,6 +3,9 @@
 
 all: build
 
+# make run ARCH=win32 starts the shipped 32-bit executable (in the runtime of scripts/win32_runtime.sh).
+ARCH ?= win64
+
 deps:
 	@scripts/deps.sh
 
@@ -10,7 +13,7 @@ build: deps
 	@scripts/build.sh native win64 win32
 
 run: deps
-	@scripts/run.sh
+	@ARCH=$(ARCH) scripts/run.sh
 
 test: deps
 	@scripts/test.sh

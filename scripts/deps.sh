@@ -10,6 +10,9 @@ PACKAGES=(
   # running and looking at the Windows program
   wine wine64 fonts-wine libfreetype6 libfontconfig1 libxrender1 libxcursor1 libxi6 libxrandr2
   xvfb x11-utils imagemagick file
+  # running the 32-bit program: Wine's 32-bit half under user-mode emulation (the i386 packages
+  # themselves are unpacked privately by scripts/win32_runtime.sh), and zlib1.dll for its builtins
+  qemu-user-static libz-mingw-w64
   # real peers, the demo and the benchmark
   nginx-light tinyproxy curl ffmpeg procps python3 time
 )

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the three builds and runs every test: native (ASan+UBSan), the win64 suites under Wine on a
-# private virtual display, the end-to-end runs of quelbrook.exe, the win32 check and short fuzz runs.
+# private virtual display, the end-to-end runs of both quelbrook.exe builds (the 32-bit one in the
+# runtime of scripts/win32_runtime.sh), the win32 check and short fuzz runs.
 # Ends with one line "N passed, N failed, N skipped" and a non-zero exit on any failure. A skip
 # counts as a failure unless ALLOWED_SKIPS names it with its reason.
 set -uo pipefail
@@ -18,6 +19,11 @@ failures=()
 # The only tests that may skip: each one something this platform cannot do, with the reason.
 declare -A ALLOWED_SKIPS=(
   [HttpNetwork.ResetInsideTheBody]="under Wine an abortive close (RST) of the test server arrives as an orderly close"
+)
+
+# End-to-end tests that do not run against the 32-bit executable, each with the reason (printed at
+# every run); every other test of the suite runs against both builds.
+declare -A WIN32_E2E_EXCLUDED=(
 )
 
 # Adds the counts of one GoogleTest run (its log) to the totals; a run without a summary is one
@@ -61,6 +67,7 @@ run_gtest() {  # name, command... (GoogleTest arguments may follow)
 cleanup() {
   if declare -F qb_peers_stop >/dev/null; then qb_peers_stop; fi
   wineserver -k 2>/dev/null || true
+  [ -n "${QB_WIN32_WINE:-}" ] && env "${QB_WIN32_ENV[@]}" "$QB_WIN32_SERVER" -k 2>/dev/null
   qb_stop_virtual_display
 }
 trap cleanup EXIT
@@ -90,16 +97,33 @@ QB_FORCE_XVFB=1 qb_virtual_display
 qb_wine_prefix
 export QB_EXE="$BUILD/win64/src/quelbrook.exe"
 # The demo's download has its own entry (QB_DEMO_CHECK=1 make demo), which starts its stand-in.
+e2e_filter='-Demo.*'
 for t in "$BUILD"/win64/tests/*_tests.exe "$BUILD"/win64/tests/*/*_tests.exe; do
   [ -f "$t" ] || continue
   n=$(basename "$t" .exe)
   if [ "$n" = e2e_tests ]; then
-    run_gtest "win64-$n" "$WINE" "$t" --gtest_filter='-Demo.*'
+    run_gtest "win64-$n" "$WINE" "$t" --gtest_filter="$e2e_filter"
   else
     run_gtest "win64-$n" "$WINE" "$t"
   fi
 done
 wineserver -k 2>/dev/null || true
+
+# The shipped 32-bit executable, driven by the same end-to-end suite: the win64 driver runs in the
+# 32-bit runtime's own prefix and starts the program there, on the same display.
+echo "== win32 runtime"
+source scripts/win32_runtime.sh
+if qb_win32_runtime; then
+  for t in "${!WIN32_E2E_EXCLUDED[@]}"; do
+    echo "   not against the 32-bit build: $t: ${WIN32_E2E_EXCLUDED[$t]}"
+    e2e_filter+=":$t"
+  done
+  run_gtest win32-e2e_tests env "${QB_WIN32_ENV[@]}" QB_EXE="$BUILD/win32/src/quelbrook.exe" \
+    "$QB_WIN32_WINE" "$BUILD/win64/tests/e2e/e2e_tests.exe" --gtest_filter="$e2e_filter"
+  env "${QB_WIN32_ENV[@]}" "$QB_WIN32_SERVER" -k 2>/dev/null
+else
+  count_check win32-runtime 1
+fi
 
 echo "== win32 executable"
 scripts/check-win32.sh

@@ -1,94 +1,17 @@
 // What a screen reader learns of the window: each control's accessible object, asked from outside
 // through AccessibleObjectFromWindow, the way assistive technology asks.
 #include <gtest/gtest.h>
-#include <ole2.h>
-#include <oleacc.h>
 
 #include <iostream>
 #include <optional>
 
+#include "e2e/accessible_reader.h"
 #include "e2e/flow_support.h"
 #include "e2e/settings_key.h"
 #include "e2e/wait.h"
 
 namespace e2e {
 namespace {
-
-constexpr IID kIidAccessible{0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
-
-class ComScope {
- public:
-  ComScope() : ok_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-  ~ComScope() {
-    if (ok_) CoUninitialize();
-  }
-
- private:
-  bool ok_;
-};
-
-std::string Narrow(BSTR text) {
-  if (!text) return {};
-  const int n = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  std::string s(n > 0 ? n - 1 : 0, '\0');
-  if (n > 1) WideCharToMultiByte(CP_ACP, 0, text, -1, s.data(), n, nullptr, nullptr);
-  SysFreeString(text);
-  return s;
-}
-
-VARIANT Child(long id) {
-  VARIANT v{};
-  v.vt = VT_I4;
-  v.lVal = id;
-  return v;
-}
-
-// One object (or one of its simple children) as read.
-struct Read {
-  long role = 0;
-  std::string name;
-  std::optional<std::string> value;
-  long state = 0;
-  std::string shortcut;
-};
-
-class Reader {
- public:
-  explicit Reader(HWND hwnd) {
-    hr_ = AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), kIidAccessible,
-                                     reinterpret_cast<void**>(&object_));
-  }
-  ~Reader() {
-    if (object_) object_->Release();
-  }
-  Reader(const Reader&) = delete;
-  Reader& operator=(const Reader&) = delete;
-  bool ok() const { return SUCCEEDED(hr_) && object_; }
-
-  Read Get(long id = CHILDID_SELF) const {
-    Read r;
-    VARIANT v{};
-    if (object_->get_accRole(Child(id), &v) == S_OK && v.vt == VT_I4) r.role = v.lVal;
-    VariantClear(&v);
-    if (object_->get_accState(Child(id), &v) == S_OK && v.vt == VT_I4) r.state = v.lVal;
-    VariantClear(&v);
-    BSTR text = nullptr;
-    if (object_->get_accName(Child(id), &text) == S_OK) r.name = Narrow(text);
-    text = nullptr;
-    if (object_->get_accValue(Child(id), &text) == S_OK) r.value = Narrow(text);
-    text = nullptr;
-    if (object_->get_accKeyboardShortcut(Child(id), &text) == S_OK) r.shortcut = Narrow(text);
-    return r;
-  }
-  long ChildCount() const {
-    long n = 0;
-    return object_->get_accChildCount(&n) == S_OK ? n : -1;
-  }
-
- private:
-  HRESULT hr_ = E_FAIL;
-  IAccessible* object_ = nullptr;
-};
 
 std::string StateText(long s) {
   std::string t;
@@ -119,10 +42,8 @@ struct Expected {
   const char* shortcut;
 };
 
-class Accessibility : public ::testing::Test {
- protected:
-  ComScope com_;
-};
+// The suite's environment makes the COM apartment the readers need.
+class Accessibility : public ::testing::Test {};
 
 TEST_F(Accessibility, EachControlTellsItsRoleNameStateAndValue) {
   DeleteSettingsKey();

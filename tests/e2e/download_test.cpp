@@ -1,6 +1,9 @@
-// Download jobs through the scripted proxy: a complete FLV, a stop, a failed fetch, closing the
-// window during a fetch.
+// Download jobs through the scripted proxy: a complete FLV, a redirect and a chunked body, a stop,
+// a failed fetch, closing the window during a fetch.
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
 
 #include "e2e/files.h"
 #include "e2e/job_fixture.h"
@@ -38,6 +41,35 @@ TEST_F(Download, CompleteFlvIsTheBodyAsSent) {
   EXPECT_TRUE(window().Enabled(Control::AviALComboBox));
   EXPECT_TRUE(window().Enabled(Control::SaveAdvDirectoryEdit));
   EXPECT_TRUE(window().Enabled(Control::OpenLabel));
+}
+
+// A redirect to another host, then a chunked body without a length: the program follows the new
+// address through the proxy and saves the chunks' bytes, without their framing.
+TEST_F(Download, RedirectThenChunkedBodyIsSavedWhole) {
+  const std::string body = Body(50000, 6);
+  proxy_->Connection()
+      .Request()
+      .Send("HTTP/1.1 302 Found\r\nLocation: http://mirror.test:8080/v/flvMoved001.flv\r\n"
+            "Content-Length: 0\r\nConnection: close\r\n\r\n")
+      .Close();
+  std::string chunked = "HTTP/1.1 200 OK\r\nContent-Type: video/x-flv\r\nTransfer-Encoding: chunked\r\n\r\n";
+  for (size_t at = 0; at < body.size(); at += 7000) {
+    const std::string piece = body.substr(at, 7000);
+    char size[16];
+    snprintf(size, sizeof size, "%zx\r\n", piece.size());
+    chunked += size + piece + "\r\n";
+  }
+  proxy_->Connection().Request().Send(chunked + "0\r\n\r\n");
+  StartJob("flvMoved001", kFlv);
+  ASSERT_TRUE(WaitJobDone("flvMoved001", kFlv));
+
+  EXPECT_TRUE(SameBytes(ReadWhole(Target("flvMoved001", kFlv)), body));
+  const std::vector<std::string> requests = proxy_->Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_TRUE(IsProxyRequestFor(requests[0], "flvMoved001")) << requests[0];
+  EXPECT_EQ(requests[1].substr(0, requests[1].find("\r\n")), "GET http://mirror.test:8080/v/flvMoved001.flv HTTP/1.1");
+  EXPECT_EQ(window().PanelText(1), "100%");
+  EXPECT_FALSE(CurrentDialog(program().pid()));
 }
 
 TEST_F(Download, StopMidBodyKeepsThePartAsTheTarget) {

@@ -3,9 +3,10 @@
 #include <commctrl.h>
 
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 
-#include "e2e/remote_buffer.h"
+#include "e2e/accessible_reader.h"
 
 namespace e2e {
 namespace {
@@ -170,23 +171,27 @@ int MainWindow::VisibleAt(int x, int y) const {
   return n;
 }
 
+// The panels are read through the status bar's accessible object, whose answers COM carries
+// across: SB_GETTEXT and SB_GETPARTS write through a pointer into the program's memory, which
+// another process cannot read when the program runs emulated (the 32-bit build under qemu).
 std::vector<int> MainWindow::PanelEdges() const {
   HWND bar = Find(Control::MainStatusBar);
-  RemoteBuffer buffer(program_.process(), 64 * sizeof(int));
-  const int n = static_cast<int>(Send(bar, SB_GETPARTS, 64, buffer.address()));
-  const std::string bytes = buffer.Read(static_cast<size_t>(n) * sizeof(int));
-  std::vector<int> edges(bytes.size() / sizeof(int));
-  memcpy(edges.data(), bytes.data(), edges.size() * sizeof(int));
+  Reader reader(bar);
+  std::vector<int> edges;
+  for (long i = 1; i <= reader.ChildCount(); ++i) {
+    const std::optional<RECT> place = reader.Location(i);
+    if (!place) throw std::runtime_error("status panel " + std::to_string(i - 1) + " has no place");
+    POINT right{place->right, place->top};
+    ScreenToClient(bar, &right);
+    edges.push_back(right.x);
+  }
   return edges;
 }
 
 std::string MainWindow::PanelText(int index) const {
-  HWND bar = Find(Control::MainStatusBar);
-  const size_t length = LOWORD(Send(bar, SB_GETTEXTLENGTHA, index));
-  RemoteBuffer buffer(program_.process(), length + 1);
-  Send(bar, SB_GETTEXTA, index, buffer.address());
-  std::string text = buffer.Read(length);
-  return text;
+  Reader reader(Find(Control::MainStatusBar));
+  if (!reader.ok()) throw std::runtime_error("the status bar has no accessible object");
+  return reader.Get(index + 1).name;
 }
 
 int MainWindow::ProgressPercent() const {

@@ -56,7 +56,8 @@ class MainWindow {
   // How many visible children of Panel1 cover a point (designed pixels).
   int VisibleAt(int x, int y) const;
 
-  // Status bar panels: right edges (SB_GETPARTS) and texts (SB_GETTEXTA).
+  // Status bar panels as a screen reader reads them: right edges in the bar's client pixels (the
+  // last one the bar's end) and texts.
   std::vector<int> PanelEdges() const;
   std::string PanelText(int index) const;
   int ProgressPercent() const;  // panel 1 "N%", or -1

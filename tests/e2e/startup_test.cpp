@@ -42,7 +42,9 @@ TEST(Startup, WindowLayoutSeenFromOutside) {
   EXPECT_EQ(edges[0], window.Scale(100));
   EXPECT_EQ(edges[1], window.Scale(400));
   EXPECT_EQ(edges[2], window.Scale(440));
-  EXPECT_EQ(edges[3], -1);
+  RECT bar{};
+  GetClientRect(window.Find(Control::MainStatusBar), &bar);
+  EXPECT_EQ(edges[3], bar.right);
   EXPECT_EQ(window.PanelText(1), "0%");
   EXPECT_EQ(window.PanelText(3), "");
 

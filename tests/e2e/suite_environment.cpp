@@ -1,7 +1,10 @@
-// What the suite sets up for its whole run, and undoes at its end: its scratch folder, and under
-// Wine unmanaged windows. Without a window manager (a bare virtual display) Wine waits two
-// seconds for every hidden managed window, every closed message box among them, to be withdrawn.
+// What the suite sets up for its whole run, and undoes at its end: its scratch folder, a COM
+// apartment on the one thread that runs the tests (the status bar and the controls are read
+// through their accessible objects), and under Wine unmanaged windows. Without a window manager (a
+// bare virtual display) Wine waits two seconds for every hidden managed window, every closed
+// message box among them, to be withdrawn.
 #include <windows.h>
+#include <objbase.h>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +42,7 @@ void WriteManaged(const std::optional<std::string>& value) {
 class SuiteEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
+    com_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     if (!UnderWine()) return;
     saved_ = ReadManaged();
     WriteManaged(std::string("N"));
@@ -47,9 +51,11 @@ class SuiteEnvironment : public ::testing::Environment {
   void TearDown() override {
     if (changed_) WriteManaged(saved_);
     e2e::RemoveScratch();
+    if (com_) CoUninitialize();
   }
 
  private:
+  bool com_ = false;
   bool changed_ = false;
   std::optional<std::string> saved_;
 };
