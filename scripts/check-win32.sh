@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the shipped 32-bit executable: PE32 GUI for Intel 80386, no MinGW DLLs needed, no debug
 # sections (their information is in the .debug file beside it, named by the debug link), and its
-# resources: version information (values and language), icon, manifest. Prints its size.
+# resources: version information (values and language), icon, manifest. Prints its size, which
+# must stay at most 1 MiB.
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 exe="${1:-$BUILD/win32/src/quelbrook.exe}"
@@ -24,7 +25,13 @@ link=$(i686-w64-mingw32-objdump -s -j .gnu_debuglink "$exe" 2>/dev/null |
 check "debug link to $(basename "$exe").debug beside it" bash -c \
   '[[ "$0" == "$(basename "$1").debug."* ]] && i686-w64-mingw32-objdump -h "$1.debug" | grep -q " \.debug_info"' \
   "$link" "$exe"
-echo "  size $(stat -c %s "$exe") bytes ($exe)"
+size=$(stat -c %s "$exe")
+echo "  size $size bytes ($exe)"
+check "at most 1 MiB (1048576 bytes)" test "$size" -le 1048576
+# The standard library's streams bring its whole locale machinery (money and time facets, narrow
+# and wide) with them: about 700 kB. The product keeps clear of them; the tests may use them.
+locale=$(i686-w64-mingw32-nm -C "$exe.debug" 2>/dev/null | grep -E 'money_put|time_put|basic_ios<' | awk '{print $NF}' | head -2)
+check "no stream or locale machinery linked in${locale:+ (${locale//$'\n'/; })}" test -z "$locale"
 
 rc=$(i686-w64-mingw32-windres -i "$exe" -O rc 2>/dev/null | grep -v '^  0x')
 version=$(awk '/^1 VERSIONINFO/,/^END/' <<<"$rc")

@@ -1,9 +1,7 @@
 #include "job/conversion.h"
 
 #include <cstdio>
-#include <optional>
 
-#include "job/earlier_file.h"
 #include "job/report_text.h"
 
 namespace {
@@ -14,41 +12,6 @@ std::string ExitCodeText(uint32_t code) {
   char hex[16];
   std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(code));
   return hex;
-}
-
-// What went wrong, or nothing when the target was made.
-std::optional<std::string> RunEncoder(const JobNames& names, FileSystem& files, EncoderRunner& runner,
-                                      const std::string& exe_folder) {
-  const std::string parameters = names.format == OutputFormat::Avi
-                                     ? AviCommandLine(names.temp, names.target)
-                                     : MpegCommandLine(names.temp, names.target);
-  const std::string encoder = EncoderPath(exe_folder);
-  RunOutcome outcome = runner.Run(encoder, parameters);
-  switch (outcome.kind) {
-    case RunOutcome::Kind::NotStarted:
-      return "The conversion failed (" + Quoted(encoder) + " could not be started: " +
-             WithoutFullStop(outcome.error) + ")";
-    case RunOutcome::Kind::WaitFailed:
-      return "The conversion failed (its end could not be awaited: " + WithoutFullStop(outcome.error) + ")";
-    case RunOutcome::Kind::Exited:
-      if (outcome.exit_code != 0) return "The conversion failed (exit code " + ExitCodeText(outcome.exit_code) + ")";
-      if (!files.Exists(names.target)) return std::string("The conversion failed (it made no file)");
-      return std::nullopt;
-  }
-  return std::nullopt;
-}
-
-// The finished download becomes the target in place; a copy only when the rename fails.
-std::optional<std::string> MoveDownload(const JobNames& names, FileSystem& files,
-                                        const std::function<void()>& keep_answering) {
-  if (files.Rename(names.temp, names.target)) return std::nullopt;
-  FileResult copied = files.CopyReplacing(names.temp, names.target, keep_answering);
-  if (!copied) return "The copy failed (" + WithoutFullStop(copied.error) + ")";
-  return std::nullopt;
-}
-
-std::string Failed(const JobNames& names, const std::string& what, const std::string& earlier) {
-  return what + ". " + (earlier.empty() ? "" : earlier + " ") + "The download was kept as " + Quoted(names.temp);
 }
 
 }  // namespace
@@ -63,19 +26,90 @@ std::string MpegCommandLine(const std::string& temp, const std::string& target) 
 
 std::string EncoderPath(const std::string& exe_folder) { return exe_folder + "ffmpeg.exe"; }
 
-ConversionOutcome ConvertDownload(const JobNames& names, FileSystem& files, EncoderRunner& runner,
-                                  const std::string& exe_folder, const std::function<void()>& keep_answering) {
+Conversion::Conversion(const JobNames& names, FileSystem& files, EncoderRunner& runner, std::string exe_folder,
+                       std::function<void()> keep_answering)
+    : names_(names),
+      files_(files),
+      runner_(runner),
+      exe_folder_(std::move(exe_folder)),
+      keep_answering_(std::move(keep_answering)),
+      earlier_(files, names.target) {}
+
+ConversionOutcome Conversion::Run() {
   // The encoder would ask before overwriting, on a console nobody sees; the user has already
   // agreed to the replacement, but not to losing the file before a new one exists.
-  EarlierFile earlier(files, names.target);
-  if (FileResult set_aside = earlier.SetAside(); !set_aside)
-    return {false, Failed(names,
-                          "The target file " + Quoted(names.target) + " could not be replaced (" +
+  if (FileResult set_aside = earlier_.SetAside(); !set_aside)
+    return {false, Failed("The target file " + Quoted(names_.target) + " could not be replaced (" +
                               WithoutFullStop(set_aside.error) + ")",
                           "")};
-  std::optional<std::string> failure = names.format == OutputFormat::Flv
-                                           ? MoveDownload(names, files, keep_answering)
-                                           : RunEncoder(names, files, runner, exe_folder);
-  if (failure) return {false, Failed(names, *failure, earlier.PutBack())};
-  return {true, earlier.Drop()};
+  const std::string failure = names_.format == OutputFormat::Flv ? MoveDownload() : RunEncoder();
+  if (!failure.empty()) return {false, Failed(failure, Settle())};
+  return {true, earlier_.Drop()};
+}
+
+void Conversion::EndNow() {
+  // A copy cannot be ended from here; what it leaves is put right by the next Start.
+  if (!encoding_) return;
+  stop_.Request();
+  Settle();
+}
+
+std::string Conversion::Settle() {
+  // Once only: a second time would take the earlier file, back by then, for a half-made one.
+  if (settled_) return settled_text_;
+  settled_ = true;
+  settled_text_ = earlier_.PutBack();
+  if (settled_text_.empty()) settled_text_ = RemoveUnfinished();
+  return settled_text_;
+}
+
+// What went wrong, or "" when the target was made.
+std::string Conversion::RunEncoder() {
+  const std::string parameters = names_.format == OutputFormat::Avi ? AviCommandLine(names_.temp, names_.target)
+                                                                    : MpegCommandLine(names_.temp, names_.target);
+  const std::string encoder = EncoderPath(exe_folder_);
+  encoding_ = true;
+  RunOutcome outcome;
+  try {
+    outcome = runner_.Run(encoder, parameters, stop_);
+  } catch (...) {
+    encoding_ = false;
+    throw;
+  }
+  encoding_ = false;
+  switch (outcome.kind) {
+    case RunOutcome::Kind::NotStarted:
+      return "The conversion failed (" + Quoted(encoder) + " could not be started: " + WithoutFullStop(outcome.error) +
+             ")";
+    case RunOutcome::Kind::WaitFailed:
+      return "The conversion failed (its end could not be awaited: " + WithoutFullStop(outcome.error) + ")";
+    case RunOutcome::Kind::Stopped:
+      return "The conversion was stopped";
+    case RunOutcome::Kind::Exited:
+      if (outcome.exit_code != 0) return "The conversion failed (exit code " + ExitCodeText(outcome.exit_code) + ")";
+      if (!files_.Exists(names_.target)) return "The conversion failed (it made no file)";
+      return "";
+  }
+  return "";
+}
+
+// The finished download becomes the target in place; a copy only when the rename fails.
+std::string Conversion::MoveDownload() {
+  if (files_.Rename(names_.temp, names_.target)) return "";
+  FileResult copied = files_.CopyReplacing(names_.temp, names_.target, keep_answering_);
+  if (!copied) return "The copy failed (" + WithoutFullStop(copied.error) + ")";
+  return "";
+}
+
+std::string Conversion::RemoveUnfinished() {
+  if (!files_.Exists(names_.target)) return "";
+  FileResult removed = files_.Delete(names_.target);
+  if (removed) return "The unfinished file " + Quoted(names_.target) + " was removed.";
+  return "The unfinished file " + Quoted(names_.target) + " could not be removed (" + WithoutFullStop(removed.error) +
+         ").";
+}
+
+std::string Conversion::Failed(const std::string& what, const std::string& files_text) const {
+  return what + ". " + (files_text.empty() ? "" : files_text + " ") + "The download was kept as " +
+         Quoted(names_.temp);
 }

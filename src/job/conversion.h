@@ -1,10 +1,11 @@
 #pragma once
 // Makes the target file from the temporary file: the encoder for AVI and MPEG, a rename (or,
 // when that fails, a copy) for FLV. A target that exists already survives until the new one
-// does (see EarlierFile).
+// does (see EarlierFile); a failed run leaves nothing under the target's name that it made.
 #include <functional>
 #include <string>
 
+#include "job/earlier_file.h"
 #include "job/encoder_runner.h"
 #include "job/job_names.h"
 #include "platform/fs/file_system.h"
@@ -21,6 +22,43 @@ struct ConversionOutcome {
   std::string report;
 };
 
-// keep_answering handles the window's messages; it runs during a copy.
-ConversionOutcome ConvertDownload(const JobNames& names, FileSystem& files, EncoderRunner& runner,
-                                  const std::string& exe_folder, const std::function<void()>& keep_answering);
+// One job's conversion. Run waits for the encoder (or the copy) while the window's messages are
+// handled; from inside that handling Stop and EndNow end it early.
+class Conversion {
+ public:
+  // keep_answering handles the window's messages; it runs during a copy.
+  Conversion(const JobNames& names, FileSystem& files, EncoderRunner& runner, std::string exe_folder,
+             std::function<void()> keep_answering);
+  Conversion(const Conversion&) = delete;
+  Conversion& operator=(const Conversion&) = delete;
+
+  ConversionOutcome Run();
+  // Whether the encoder runs now, so that Stop has something to end.
+  bool Encoding() const { return encoding_; }
+  // Ends the encoder this conversion started; Run then fails as a stopped conversion.
+  void Stop() { stop_.Request(); }
+  // The program is about to be ended: ends the encoder and settles the files at once (the
+  // earlier file back, nothing half-made left), since nothing after this may run. Nothing
+  // while no encoder runs.
+  void EndNow();
+
+ private:
+  std::string RunEncoder();
+  std::string MoveDownload();
+  // After a failed run: the earlier file back, or else what the run left under the target's
+  // name removed. What to tell the user, or "".
+  std::string Settle();
+  std::string RemoveUnfinished();
+  std::string Failed(const std::string& what, const std::string& files_text) const;
+
+  const JobNames& names_;
+  FileSystem& files_;
+  EncoderRunner& runner_;
+  const std::string exe_folder_;
+  const std::function<void()> keep_answering_;
+  EarlierFile earlier_;
+  EncoderStop stop_;
+  bool encoding_ = false;
+  bool settled_ = false;
+  std::string settled_text_;
+};

@@ -23,20 +23,50 @@ Downloader::Downloader(JobWindow& window) : Downloader(window, MakeRealServices(
 Downloader::Downloader(JobWindow& window, JobServices services)
     : window_(window), services_(std::move(services)) {}
 
-void Downloader::RequestStop() { state_.stop_requested = true; }
+void Downloader::RequestStop() {
+  // The innermost job is the one the window shows: its encoder, or else the fetch.
+  Conversion* innermost = active_.empty() ? nullptr : active_.back()->conversion;
+  if (innermost && innermost->Encoding()) innermost->Stop();
+  else state_.stop_requested = true;
+}
+
+void Downloader::EndSession() {
+  session_ended_ = true;
+  state_.stop_requested = true;
+  for (auto job = active_.rbegin(); job != active_.rend(); ++job)
+    if ((*job)->conversion) (*job)->conversion->EndNow();
+}
+
+Downloader::ActiveJob::ActiveJob(Downloader& owner) : owner_(owner) { owner_.active_.push_back(this); }
+
+Downloader::ActiveJob::~ActiveJob() {
+  owner_.active_.pop_back();
+  // A job that ends inside another's encoder wait leaves the window to that one, Stop included.
+  if (!owner_.active_.empty() && owner_.active_.back()->conversion &&
+      owner_.active_.back()->conversion->Encoding())
+    owner_.window_.Converting();
+}
 
 void Downloader::Run() {
+  RunningJobs::Entry running = running_.Begin();  // the link check gives it the job's files
   std::optional<JobNames> names = CheckLink(
-      {window_.LinkText(), window_.SaveFolder(), window_.FormatIndex()}, window_, *services_.files, running_);
+      {window_.LinkText(), window_.SaveFolder(), window_.FormatIndex()}, window_, *services_.files, running);
   if (!names) return;
-  RunningJobs::Entry running = running_.Add(*names);
+  ActiveJob active(*this);
 
   window_.TransferStarting();
   FileSystem& files = *services_.files;
   // A stop before any body byte leaves nothing to save: no target is made or replaced.
   if (Fetch(*names)) {
-    ConversionOutcome made = ConvertDownload(*names, files, *services_.runner, services_.exe_folder,
-                                             [this] { window_.HandlePendingMessages(); });
+    // The program is about to go: the download stays, and nothing more is begun.
+    if (session_ended_) return;
+    EndIfNoBody(*names);
+    Conversion conversion(*names, files, *services_.runner, services_.exe_folder,
+                          [this] { window_.HandlePendingMessages(); });
+    active.conversion = &conversion;
+    ConversionOutcome made = Convert(conversion, names->format);
+    // Settled already when the session ended, and nobody is left to read a report.
+    if (session_ended_) return;
     // Without a new target the download stays where the report says.
     if (!made.target_made) throw Error(made.report);
     // A renamed download is gone already.
@@ -45,6 +75,25 @@ void Downloader::Run() {
     return;
   }
   files.Delete(names->temp);
+}
+
+ConversionOutcome Downloader::Convert(Conversion& conversion, OutputFormat format) {
+  if (format == OutputFormat::Flv) return conversion.Run();
+  // Stop ends the encoder while it runs; the rest of the window stays idle.
+  struct Shown {
+    JobWindow& window;
+    explicit Shown(JobWindow& w) : window(w) { window.Converting(); }
+    ~Shown() { window.ConversionEnded(); }
+  } shown(window_);
+  return conversion.Run();
+}
+
+void Downloader::EndIfNoBody(const JobNames& names) {
+  // Only the fetch of this job has run since it cleared the request.
+  if (state_.stop_requested || services_.files->Size(names.temp) != 0) return;
+  services_.files->Delete(names.temp);
+  window_.FetchFailed();
+  throw Error(kEmptyAnswerText);
 }
 
 bool Downloader::Fetch(const JobNames& names) {

@@ -12,6 +12,15 @@ std::string SetAsideName(const std::string& target, int n) {
   return target + "~earlier" + (n > 1 ? std::to_string(n) : "");
 }
 
+void RecoverSetAside(FileSystem& files, const std::string& target) {
+  if (files.Exists(target)) return;
+  // Names are taken in order, so the newest is the last of the run from the first.
+  std::string newest;
+  for (int n = 1; n <= kSetAsideNames && files.Exists(SetAsideName(target, n)); ++n) newest = SetAsideName(target, n);
+  // When it cannot be renamed the job makes a new target beside it, as when there was none.
+  if (!newest.empty()) files.Rename(newest, target);
+}
+
 EarlierFile::~EarlierFile() {
   try {
     PutBack();
@@ -36,6 +45,13 @@ FileResult EarlierFile::SetAside() {
 
 std::string EarlierFile::Drop() {
   if (aside_.empty()) return "";
+  // Deleting first could leave neither file after a power loss.
+  if (FileResult flushed = files_.Flush(target_); !flushed) {
+    std::string kept = std::move(aside_);
+    aside_.clear();
+    return "The new file could not be written through to the disk (" + WithoutFullStop(flushed.error) +
+           "); the earlier file is kept as " + Quoted(kept) + ".";
+  }
   FileResult removed = files_.Delete(aside_);
   std::string kept = std::move(aside_);
   aside_.clear();

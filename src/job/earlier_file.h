@@ -7,8 +7,13 @@
 
 // The n-th name (from 1) an earlier target is set aside under. No target or temporary file
 // ends this way, and a name already taken (say, left by a run that never finished) is passed
-// over, never touched.
+// over, never touched, while the target exists.
 std::string SetAsideName(const std::string& target, int n);
+
+// A run that never finished (the program ended in the middle) may have left the target set
+// aside and no target: the newest file set aside becomes the target again, so the user is asked
+// about it as before. Nothing happens when the target exists or nothing was set aside.
+void RecoverSetAside(FileSystem& files, const std::string& target);
 
 class EarlierFile {
  public:
@@ -20,7 +25,9 @@ class EarlierFile {
 
   // Moves an existing target to the first free set-aside name; nothing to do when there is none.
   FileResult SetAside();
-  // A new target exists: removes the earlier file. What to tell the user, or "".
+  bool Aside() const { return !aside_.empty(); }
+  // A new target exists: writes it through to the disk, then removes the earlier file (which is
+  // kept when the new one could not be written through). What to tell the user, or "".
   std::string Drop();
   // No new target: puts the earlier file back under its own name, first removing whatever the
   // failed run left there. What to tell the user, or "" when there was no earlier file.

@@ -35,6 +35,11 @@ class JobWindow {
   virtual void WaitingToRetry(const RetryWait& wait) = 0;
   // Whether the user has asked to close the window: the job then starts no further try.
   virtual bool CloseRequested() = 0;
+  // The encoder runs and Stop may end it; everything else stays as Idle left it. Told again when
+  // a job started inside the wait has ended and this encoder still runs.
+  virtual void Converting() = 0;
+  // The encoder has ended (or was ended): Stop is off again.
+  virtual void ConversionEnded() = 0;
 
   // Handles all pending window messages of the application, then returns.
   virtual void HandlePendingMessages() = 0;

@@ -1,5 +1,6 @@
 #include "job/link_check.h"
 
+#include "job/earlier_file.h"
 #include "job/site.h"
 
 namespace {
@@ -38,7 +39,7 @@ bool IsValidVideoId(const std::string& id) {
 std::string InvalidLinkMessage() { return "Invalid link. Example: " + SampleLink(); }
 
 std::optional<JobNames> CheckLink(const LinkCheckInput& input, JobWindow& window, FileSystem& files,
-                                  const RunningJobs& running) {
+                                  RunningJobs::Entry& job) {
   if (input.link.find(kSiteDomain) == std::string::npos) {
     window.ShowError("No video to download");
     return std::nullopt;
@@ -54,12 +55,15 @@ std::optional<JobNames> CheckLink(const LinkCheckInput& input, JobWindow& window
   }
   JobNames names = MakeJobNames(id, input.save_folder, input.format_index);
   for (const std::string* path : {&names.target, &names.temp}) {
-    if (running.Uses(*path)) {
+    if (job.OthersUse(*path)) {
       window.ShowError("Another job is still working on \"" + *path +
                        "\". Start this one again when it has finished.");
       return std::nullopt;
     }
   }
+  job.SetNames(names);
+  // Only now: a set-aside file of a job still running is that job's.
+  RecoverSetAside(files, names.target);
   if (files.Exists(names.target) &&
       window.AskYesNo("The target file already exists. Do you want overwrite it?") == Answer::No)
     return std::nullopt;

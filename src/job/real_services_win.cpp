@@ -9,11 +9,16 @@ class ShellEncoderRunner final : public EncoderRunner {
  public:
   explicit ShellEncoderRunner(JobWindow& window) : window_(window) {}
 
-  RunOutcome Run(const std::string& file, const std::string& parameters) override {
-    RunAndWaitResult result = RunAndWait(file, parameters, SW_HIDE, window_.OwnerWindow(),
-                                         [this] { window_.HandlePendingMessages(); });
+  RunOutcome Run(const std::string& file, const std::string& parameters, EncoderStop& stop) override {
     RunOutcome outcome;
+    if (stop.Requested()) {
+      outcome.kind = RunOutcome::Kind::Stopped;
+      return outcome;
+    }
+    RunAndWaitResult result = RunAndWait(file, parameters, SW_HIDE, window_.OwnerWindow(),
+                                         [this] { window_.HandlePendingMessages(); }, &stop.End());
     outcome.kind = !result.started    ? RunOutcome::Kind::NotStarted
+                   : result.ended       ? RunOutcome::Kind::Stopped
                    : result.wait_failed ? RunOutcome::Kind::WaitFailed
                                         : RunOutcome::Kind::Exited;
     outcome.exit_code = result.exit_code;

@@ -18,6 +18,10 @@ class RunningJobs {
     ~Entry() {
       if (owner_) owner_->jobs_.erase(it_);
     }
+    // Gives a job begun before its files were known those files.
+    void SetNames(const JobNames& names) { *it_ = names; }
+    // Whether another running job uses path as its target or temporary file.
+    bool OthersUse(const std::string& path) const { return owner_->Uses(path, &*it_); }
 
    private:
     RunningJobs* owner_;
@@ -29,12 +33,10 @@ class RunningJobs {
   Entry Add(const JobNames& names);
   Entry Begin() { return Add(JobNames{}); }
   bool Empty() const { return jobs_.empty(); }
-  // Whether a running job uses path as its target or temporary file.
-  bool Uses(const std::string& path) const;
+  // Whether a running job uses path as its target or temporary file, however either is spelled
+  // (SameFile); except, when given, one job's own.
+  bool Uses(const std::string& path, const JobNames* except = nullptr) const;
 
  private:
   std::list<JobNames> jobs_;
 };
-
-// Windows paths: letter case does not count and repeated separators name one.
-bool SamePath(const std::string& a, const std::string& b);

@@ -1,6 +1,6 @@
 // T_mainForm's frame and controls, made from the layout table: each row's kind picks the control
 // kind's parameters, filled from the row's place, text, font, colours and flags.
-#include <sstream>
+#include <algorithm>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -29,10 +29,15 @@ struct Row {
   COLORREF edge() const { return place.edge.Get(); }
 };
 
+// Split at each line feed, with no empty line after a final one. (Not through a string stream:
+// that alone links the standard library's whole locale machinery into the program.)
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
   return lines;
 }
 

@@ -66,12 +66,15 @@ void T_mainForm::OpenLabelClick() { Open(options_.open, SaveAdvDirectoryEdit.Tex
 
 void T_mainForm::StartAdvToolButtonClick() {
   {
+    // While any job runs, a log-off or shutdown waits, and the system says why.
+    if (downloader_->Jobs().Empty()) shutdown_block_.emplace(hwnd(), L"Saving a video");
     // Counted from the click until the job's error report has been answered; nested jobs (one
     // may start during another's encoder wait) count too.
     const RunningJobs::Entry job = downloader_->Jobs().Begin();
     ui::Guarded([this] { downloader_->Run(); });
     job_window_.JobEnded();
   }
+  if (downloader_->Jobs().Empty()) shutdown_block_.reset();
   // A close request made meanwhile is carried out once the outermost job is over, by the loop
   // this click came from.
   if (close_requested_ && downloader_->Jobs().Empty() && hwnd()) {

@@ -91,6 +91,9 @@ bool FormJobWindow::CloseRequested() { return form_.CloseRequested(); }
 // The failure shows on the taskbar until the window has shown its report (JobEnded).
 void FormJobWindow::FetchFailed() { ShowOnTaskbar(TBPF_ERROR, 100); }
 
+void FormJobWindow::Converting() { form_.StopButton.SetEnabled(true); }
+void FormJobWindow::ConversionEnded() { form_.StopButton.SetEnabled(false); }
+
 void FormJobWindow::JobEnded() { ShowOnTaskbar(TBPF_NOPROGRESS, 0); }
 
 void FormJobWindow::HandlePendingMessages() { app_.HandlePendingMessages(); }

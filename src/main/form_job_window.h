@@ -44,6 +44,8 @@ class FormJobWindow final : public JobWindow {
   void FetchFailed() override;
   void WaitingToRetry(const RetryWait& wait) override;
   bool CloseRequested() override;
+  void Converting() override;
+  void ConversionEnded() override;
   // The click's job has returned and its report, if it had one, has been answered.
   void JobEnded();
 

@@ -105,6 +105,12 @@ LRESULT T_mainForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CLOSE:
       OnClose();
       return 0;
+    case WM_QUERYENDSESSION:
+      // A running job would lose its work; the reason shown is the shutdown block's.
+      return downloader_ && !downloader_->Jobs().Empty() ? FALSE : TRUE;
+    case WM_ENDSESSION:
+      OnEndSession(wp != FALSE);
+      return 0;
     case WM_DESTROY:
       if (app_.MainWindow() == hwnd()) app_.SetMainWindow(nullptr);
       if (options_.quit_on_destroy) PostQuitMessage(0);
@@ -168,6 +174,14 @@ void T_mainForm::OnClose() {
     return;
   }
   DestroyWindow(hwnd());
+}
+
+void T_mainForm::OnEndSession(bool ending) {
+  if (!ending || !downloader_ || downloader_->Jobs().Empty()) return;
+  // The program may be ended as soon as this returns: the files are settled now. Should it live
+  // on, the window goes once the jobs have unwound.
+  downloader_->EndSession();
+  close_requested_ = true;
 }
 
 void T_mainForm::Show(int show_command) { app_.ShowMainWindow(show_command); }

@@ -33,6 +33,7 @@
 #include "platform/ui/static_text.h"
 #include "platform/ui/status_bar.h"
 #include "platform/ui/window_base.h"
+#include "platform/win32/shutdown_block.h"
 #include "versioninfo/u_versioninfo.h"
 
 inline constexpr char kApplicationTitle[] = "Quelbrook";
@@ -139,6 +140,8 @@ class T_mainForm : public ui::CustomWindow {
   void RunActivationOnce();
   void OnSize();
   void OnClose();
+  // WM_ENDSESSION: ending is its wParam.
+  void OnEndSession(bool ending);
 
  public:
   // Whether a close was asked for while a job runs (it is carried out once the job has returned).
@@ -163,6 +166,7 @@ class T_mainForm : public ui::CustomWindow {
   HWND focus_ = nullptr;  // the control that had the focus when the window was deactivated
   bool close_requested_ = false;
   ui::KeyShortcuts shortcuts_;
+  std::optional<ShutdownBlock> shutdown_block_;  // while a job runs
 };
 
 // The program-wide reference to the main window, set from the moment its construction begins.

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/error.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/window_base.h"
+#include "platform/win32/system_text.h"
 
 namespace {
 
@@ -121,8 +123,17 @@ INT_PTR QuestionDialog::HandleDialogMessage(HWND dialog, UINT msg, WPARAM wp, LP
 }  // namespace
 
 Answer AskQuestion(HWND owner, const std::string& caption, const std::string& text) {
+  SetLastError(0);
   const INT_PTR result = QuestionDialog(text).Run(owner, caption);
   if (result == IDYES) return Answer::Yes;
   if (result == IDNO) return Answer::No;
-  return Answer::Closed;  // the close box, or the dialog could not be made
+  if (result == kClosedWithoutChoice) return Answer::Closed;
+  // -1, or 0 for an owner that is no window: never shown, so never answered Yes.
+  throw Error(QuestionNotShownText(text, GetLastError()));
+}
+
+std::string QuestionNotShownText(const std::string& question, unsigned long error) {
+  std::string text = "The question \"" + question + "\" could not be shown, so the answer is No.";
+  if (error != 0) text += " " + SystemErrorText(error);
+  return text;
 }

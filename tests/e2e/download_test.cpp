@@ -122,6 +122,25 @@ TEST_F(Download, NotFoundIsReportedAndKeepsTheEmptyTemporaryFile) {
   EXPECT_FALSE(FileExists(Target("flvNotFound", kFlv)));
 }
 
+// An answer without a body byte is no video: the earlier file the user agreed to replace stays,
+// and nothing is made in its place.
+TEST_F(Download, EmptyAnswerKeepsTheEarlierFlv) {
+  const std::string target = Target("flvEmptyAns", kFlv);
+  WriteWhole(target, "the earlier video");
+  proxy_->Connection().Request().Send("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
+  StartJob("flvEmptyAns", kFlv);
+  std::optional<Dialog> q = WaitDialog(program().pid());
+  ASSERT_TRUE(q) << "no overwrite question";
+  EXPECT_EQ(q->caption, "Information");
+  ASSERT_TRUE(Press(*q, "Yes"));
+  ASSERT_TRUE(WaitGone(*q));
+  ExpectErrorReport("The server's answer held no video, so nothing was saved.");
+  ASSERT_TRUE(WaitUntil([&] { return window().Idle(); }));
+  EXPECT_EQ(ReadWhole(target), "the earlier video");
+  EXPECT_FALSE(FileExists(target + "_"));
+  EXPECT_FALSE(FileExists(target + "~earlier"));
+}
+
 TEST_F(Download, ClosingDuringAFetchFinishesTheFileThenEnds) {
   const std::string body = Body(120000, 3);
   ScriptSlowBody(proxy_->Connection(), body, 4000, 4000, 50);

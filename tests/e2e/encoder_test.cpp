@@ -2,6 +2,9 @@
 // lists, a confirmed overwrite, its failures, and jobs started while it runs.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <tlhelp32.h>
+
 #include <sstream>
 
 #include "e2e/files.h"
@@ -171,7 +174,7 @@ TEST_F(Encoder, NestedJobRunsToItsEndDuringTheEncoderWait) {
   const std::string release = HoldEncoder();
   StartJob("outerJob000", kAvi);
   // The encoder runs; the window is idle again and answers during the wait.
-  ASSERT_TRUE(WaitUntil([&] { return Runs().size() == 1 && window().Idle(); })) << "the encoder never started";
+  ASSERT_TRUE(WaitUntil([&] { return Runs().size() == 1 && window().Converting(); })) << "the encoder never started";
   StartJob("innerJob000", kFlv);
   ASSERT_TRUE(WaitJobDone("innerJob000", kFlv)) << "the nested job did not finish inside the wait";
   EXPECT_TRUE(SameBytes(ReadWhole(Target("innerJob000", kFlv)), inner));
@@ -190,7 +193,7 @@ TEST_F(Encoder, NestedJobOnTheSameFilesIsRefused) {
   proxy_->Connection().Request().Send(OkResponse(body));
   const std::string release = HoldEncoder();
   StartJob("sameFiles00", kAvi);
-  ASSERT_TRUE(WaitUntil([&] { return Runs().size() == 1 && window().Idle(); })) << "the encoder never started";
+  ASSERT_TRUE(WaitUntil([&] { return Runs().size() == 1 && window().Converting(); })) << "the encoder never started";
   StartJob("sameFiles00", kAvi);
   std::optional<Dialog> d = WaitDialog(program().pid());
   ASSERT_TRUE(d) << "the nested job on the same files was not refused";
@@ -207,12 +210,47 @@ TEST_F(Encoder, NestedJobOnTheSameFilesIsRefused) {
   EXPECT_EQ(Runs().size(), 1u);
 }
 
+// Whether a process of this name runs (the stand-in encoder, say).
+bool ProcessRuns(const char* exe_name) {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) {
+    ADD_FAILURE() << "no process list: " << GetLastError();
+    return true;
+  }
+  PROCESSENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  bool found = false;
+  for (BOOL more = Process32First(snapshot, &entry); more && !found; more = Process32Next(snapshot, &entry))
+    found = _stricmp(entry.szExeFile, exe_name) == 0;
+  CloseHandle(snapshot);
+  return found;
+}
+
+// Stop during an encoder that would run for a long time, with part of its file written: the
+// encoder is ended, the half-made file goes, the download stays, and one report says so.
+TEST_F(Encoder, StopEndsASlowEncoder) {
+  const std::string body = Body(6000, 15);
+  proxy_->Connection().Request().Send(OkResponse(body));
+  WriteWhole(ControlFile(), "part\nwait_for " + Join(folder_, "never") + "\n");
+  StartJob("aviStopped0", kAvi);
+  const std::string target = Target("aviStopped0", kAvi);
+  ASSERT_TRUE(WaitUntil([&] { return Runs().size() == 1 && FileExists(target) && window().Converting(); }))
+      << "the encoder never started, or Stop is not offered while it runs";
+  window().Click(Control::StopButton);
+  ExpectErrorReport("The conversion was stopped. The unfinished file \"" + target +
+                    "\" was removed. The download was kept as \"" + Temporary("aviStopped0", kAvi) + "\"");
+  ASSERT_TRUE(WaitUntil([&] { return window().Idle(); }));
+  EXPECT_FALSE(ProcessRuns("ffmpeg.exe")) << "the encoder still runs";
+  EXPECT_FALSE(FileExists(target));
+  EXPECT_TRUE(SameBytes(ReadWhole(Temporary("aviStopped0", kAvi)), body));
+}
+
 TEST_F(Encoder, ClosingDuringTheEncoderWaitEndsAfterTheJob) {
   const std::string body = Body(4000, 13);
   proxy_->Connection().Request().Send(OkResponse(body));
   const std::string release = HoldEncoder();
   StartJob("aviAtClose0", kAvi);
-  ASSERT_TRUE(WaitUntil([&] { return Runs().size() == 1 && window().Idle(); })) << "the encoder never started";
+  ASSERT_TRUE(WaitUntil([&] { return Runs().size() == 1 && window().Converting(); })) << "the encoder never started";
   const std::string target = Target("aviAtClose0", kAvi);
   PostMessageA(window().hwnd(), WM_CLOSE, 0, 0);
   // The wait handles messages every 500 ms: once the window has answered, the close has been seen.
@@ -233,7 +271,7 @@ TEST_F(Encoder, ClosingDuringAFailingConversionShowsTheErrorThenEnds) {
   const std::string release = Join(folder_, "release");
   WriteWhole(ControlFile(), "wait_for " + release + "\ncrash\n");
   StartJob("aviCrashCls", kAvi);
-  ASSERT_TRUE(WaitUntil([&] { return Runs().size() == 1 && window().Idle(); })) << "the encoder never started";
+  ASSERT_TRUE(WaitUntil([&] { return Runs().size() == 1 && window().Converting(); })) << "the encoder never started";
   PostMessageA(window().hwnd(), WM_CLOSE, 0, 0);
   EXPECT_TRUE(window().Answers());
   WriteWhole(release, "");

@@ -66,7 +66,9 @@ std::string JobFlow::Target(const std::string& video_id, int format) const {
 
 bool JobFlow::WaitJobDone(const std::string& video_id, int format, int timeout_ms) {
   const std::string target = Target(video_id, format), temporary = Temporary(video_id, format);
-  return WaitUntil([&] { return FileExists(target) && !FileExists(temporary) && window().Idle(); }, timeout_ms);
+  // Start comes back at the job's end; Stop may stay for an outer job's encoder.
+  return WaitUntil([&] { return FileExists(target) && !FileExists(temporary) && window().Enabled(Control::StartAdvToolButton); },
+                   timeout_ms);
 }
 
 void JobFlow::ExpectErrorReport(const std::string& text) {

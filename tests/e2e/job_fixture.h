@@ -28,7 +28,7 @@ class JobFlow : public ::testing::Test {
   void StartJob(const std::string& video_id, int format);
   std::string Target(const std::string& video_id, int format) const;
   std::string Temporary(const std::string& video_id, int format) const { return Target(video_id, format) + "_"; }
-  // Waits for the end of a job that makes its target: the temporary file gone, the window idle.
+  // Waits for the end of a job that makes its target: the temporary file gone, Start enabled.
   bool WaitJobDone(const std::string& video_id, int format, int timeout_ms = 60000);
   // Waits for the job's error report, checks it is the standard one with text, and closes it.
   void ExpectErrorReport(const std::string& text);

@@ -201,6 +201,9 @@ int MainWindow::ProgressPercent() const {
 }
 
 bool MainWindow::Idle() const { return Enabled(Control::StartAdvToolButton) && !Enabled(Control::StopButton); }
+bool MainWindow::Converting() const {
+  return Enabled(Control::StartAdvToolButton) && Enabled(Control::StopButton);
+}
 
 bool MainWindow::Answers(int timeout_ms) const {
   DWORD_PTR ignored = 0;

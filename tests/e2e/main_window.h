@@ -64,6 +64,8 @@ class MainWindow {
 
   // Whether Start is enabled and Stop disabled.
   bool Idle() const;
+  // Whether Start and Stop are both enabled: an encoder runs, and Stop would end it.
+  bool Converting() const;
   // Waits until the program answers a sent message (it is inside some message loop).
   bool Answers(int timeout_ms = 30000) const;
 

@@ -1,7 +1,7 @@
 #pragma once
 // A JobWindow that keeps what the job told it: the state the user would see now, the dialogs, the
 // transfers shown, and the job's moments in order ("starting", "busy", "idle", "completed",
-// "failed") for the few orderings that matter.
+// "failed", "converting", "converted") for the few orderings that matter.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -37,6 +37,7 @@ class FakeJobWindow : public JobWindow {
 
   // What the job told.
   bool busy = false;
+  bool stop_offered = false;  // Stop on for an encoder while not busy
   std::vector<ShownTransfer> transfers;
   std::vector<std::string> dialogs;  // "error: ...", "ask: ..."
   std::vector<std::string> moments;
@@ -60,6 +61,14 @@ class FakeJobWindow : public JobWindow {
   void FetchFailed() override { moments.push_back("failed"); }
   void WaitingToRetry(const RetryWait& wait) override;
   bool CloseRequested() override { return closing; }
+  void Converting() override {
+    stop_offered = true;
+    moments.push_back("converting");
+  }
+  void ConversionEnded() override {
+    stop_offered = false;
+    moments.push_back("converted");
+  }
   void HandlePendingMessages() override;
 
   // Whether the job told of this moment.

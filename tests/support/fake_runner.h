@@ -1,7 +1,8 @@
 #pragma once
 // An EncoderRunner that records its calls and returns a chosen outcome; during the "wait" it
-// can run what the window's message handling would run. On a clean exit it makes the target
-// as the encoder would: a copy of the input (the first quoted path) under the last one.
+// can run what the window's message handling would run, a Stop included. On a clean exit it
+// makes the target as the encoder would: a copy of the input (the first quoted path) under the
+// last one. A stop during the wait "ends the process" (ends counts it) and the run is Stopped.
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,10 +20,14 @@ class FakeRunner final : public EncoderRunner {
   RunOutcome outcome{RunOutcome::Kind::Exited, 0, {}};
   bool makes_target = true;
   std::function<void(const Call&)> during_wait;
+  int ends = 0;
 
-  RunOutcome Run(const std::string& file, const std::string& parameters) override {
+  RunOutcome Run(const std::string& file, const std::string& parameters, EncoderStop& stop) override {
     calls.push_back({file, parameters});
+    stop.End() = [this] { ++ends; };
     if (during_wait) during_wait(calls.back());
+    stop.End() = nullptr;
+    if (stop.Requested()) return {RunOutcome::Kind::Stopped, 0, {}};
     if (makes_target && outcome.kind == RunOutcome::Kind::Exited && outcome.exit_code == 0) {
       std::vector<std::string> paths = QuotedPaths(parameters);
       if (paths.size() >= 2) WriteFile(paths.back(), ReadFile(paths.front()));

@@ -36,7 +36,7 @@ std::vector<std::string> SplitCommandLine(const std::string& line) {
   return args;
 }
 
-RunOutcome PosixRunner::Run(const std::string& file, const std::string& parameters) {
+RunOutcome PosixRunner::Run(const std::string& file, const std::string& parameters, EncoderStop& stop) {
   std::string program = file;
   std::replace(program.begin(), program.end(), '\\', '/');
   std::vector<std::string> args = SplitCommandLine(parameters);
@@ -46,6 +46,10 @@ RunOutcome PosixRunner::Run(const std::string& file, const std::string& paramete
   argv.push_back(nullptr);
 
   RunOutcome outcome;
+  if (stop.Requested()) {
+    outcome.kind = RunOutcome::Kind::Stopped;
+    return outcome;
+  }
   if (::access(program.c_str(), X_OK) != 0) {
     outcome.error = std::strerror(errno);
     return outcome;
@@ -57,9 +61,18 @@ RunOutcome PosixRunner::Run(const std::string& file, const std::string& paramete
     return outcome;
   }
   int status = 0;
+  bool ended = false, killed = false;
+  stop.End() = [&] {
+    if (ended) return;
+    ::kill(pid, SIGKILL);
+    ended = killed = ::waitpid(pid, &status, 0) == pid;
+  };
+  struct Empty {
+    std::function<void()>& end;
+    ~Empty() { end = nullptr; }
+  } empty{stop.End()};
   for (;;) {
     // Up to 500 ms for the end, then the messages, as on Windows.
-    bool ended = false;
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
     while (!ended && std::chrono::steady_clock::now() < until) {
       pid_t got = ::waitpid(pid, &status, WNOHANG);
@@ -70,7 +83,7 @@ RunOutcome PosixRunner::Run(const std::string& file, const std::string& paramete
     handle_messages_();
     if (ended) break;
   }
-  outcome.kind = RunOutcome::Kind::Exited;
+  outcome.kind = killed ? RunOutcome::Kind::Stopped : RunOutcome::Kind::Exited;
   outcome.exit_code = WIFEXITED(status) ? static_cast<uint32_t>(WEXITSTATUS(status))
                                         : 128u + static_cast<uint32_t>(WTERMSIG(status));
   return outcome;

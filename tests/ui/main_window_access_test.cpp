@@ -1,5 +1,6 @@
 // Keyboard shortcuts (Alt+S for Start, Esc for Stop) through the program's message loop, the
-// accessible object's lifetime, and the taskbar state that a failed job leaves until its report.
+// accessible object's lifetime and default action, neither acting while a modal box disables the
+// window, and the taskbar state that a failed job leaves until its report.
 #include "main_window_fixture.h"
 
 #include "job/downloader.h"
@@ -9,6 +10,7 @@
 #include "platform/win32/com_ptr.h"
 #include "tests/support/fake_http_client.h"
 #include "tests/support/job_test_folder.h"
+#include "tests/support/loop_deadline.h"
 
 namespace {
 
@@ -60,6 +62,28 @@ TEST_F(AccessTest, AltSPressesStartAndEscPressesStopWhileEnabledFromAnyControl) 
   }
   EXPECT_FALSE(GetWindowLongPtrA(f.StartAdvToolButton.hwnd(), GWL_STYLE) & WS_TABSTOP);
   EXPECT_TRUE(reports_.empty());
+}
+
+// A modal box disables the window that owns it, not the window's controls one by one.
+TEST_F(AccessTest, NoShortcutActsWhileTheWindowIsDisabled) {
+  T_mainForm& f = Started();
+  int starts = 0, stops = 0;
+  f.StartAdvToolButton.onClick = [&] { ++starts; };
+  f.StopButton.onClick = [&] { ++stops; };
+  f.StopButton.SetEnabled(true);
+  EnableWindow(f.hwnd(), FALSE);
+  QueueKey(f.LinkAdvEdit.hwnd(), 'S', true);
+  QueueKey(f.LinkAdvEdit.hwnd(), VK_ESCAPE, false);
+  app_.HandlePendingMessages();
+  EnableWindow(f.hwnd(), TRUE);
+  EXPECT_EQ(starts, 0);
+  EXPECT_EQ(stops, 0);
+  // Enabled again, the same keys act.
+  QueueKey(f.LinkAdvEdit.hwnd(), 'S', true);
+  QueueKey(f.LinkAdvEdit.hwnd(), VK_ESCAPE, false);
+  app_.HandlePendingMessages();
+  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(stops, 1);
 }
 
 TEST_F(AccessTest, EnterStillStartsNothing) {
@@ -123,6 +147,87 @@ TEST_F(AccessTest, TheDefaultActionClicksAndRepeatedRequestsShareOneObject) {
   EXPECT_NE(first->accDoDefaultAction(Self()), S_OK);
   app_.HandlePendingMessages();
   EXPECT_EQ(starts, 1);
+}
+
+TEST_F(AccessTest, TheDefaultActionDoesNothingWhileTheWindowIsDisabled) {
+  T_mainForm& f = Started();
+  int starts = 0, stops = 0;
+  f.StartAdvToolButton.onClick = [&] { ++starts; };
+  f.StopButton.onClick = [&] { ++stops; };
+  f.StopButton.SetEnabled(true);
+  ComPtr<IAccessible> start = ObjectOf(f.StartAdvToolButton.hwnd());
+  ComPtr<IAccessible> stop = ObjectOf(f.StopButton.hwnd());  // in the status bar, a window deeper
+  ASSERT_TRUE(start && stop);
+  // Asked while a box is up: refused at once.
+  EnableWindow(f.hwnd(), FALSE);
+  EXPECT_NE(start->accDoDefaultAction(Self()), S_OK);
+  EXPECT_NE(stop->accDoDefaultAction(Self()), S_OK);
+  app_.HandlePendingMessages();
+  EXPECT_EQ(starts, 0);
+  EXPECT_EQ(stops, 0);
+  // Asked just before a box came up: the posted press finds the window disabled and is dropped.
+  EnableWindow(f.hwnd(), TRUE);
+  EXPECT_EQ(start->accDoDefaultAction(Self()), S_OK);
+  EXPECT_EQ(stop->accDoDefaultAction(Self()), S_OK);
+  EnableWindow(f.hwnd(), FALSE);
+  app_.HandlePendingMessages();
+  EnableWindow(f.hwnd(), TRUE);
+  EXPECT_EQ(starts, 0);
+  EXPECT_EQ(stops, 0);
+}
+
+// The real thing: the job's error box is up (a modal system box owned by the window), and a
+// screen reader presses Start.
+TEST_F(AccessTest, TheDefaultActionStartsNothingUnderAModalBox) {
+  T_mainForm::Options o = TestOptions();
+  o.show_error = nullptr;  // the real error box
+  T_mainForm& f = Make(std::move(o));
+  f.Show(SW_SHOWNORMAL);
+  app_.HandlePendingMessages();
+  int starts = 0;
+  ComPtr<IAccessible> start = ObjectOf(f.StartAdvToolButton.hwnd());
+  ASSERT_TRUE(start);
+  static IAccessible* s_start;
+  static HRESULT s_pressed;
+  static bool s_box_seen;
+  s_start = start.get();
+  s_pressed = S_OK;
+  s_box_seen = false;
+  // Once the box is up: press Start through its object, let the press arrive, close the box.
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
+    HWND box = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND w, LPARAM lp) -> BOOL {
+          char cls[16] = {};
+          GetClassNameA(w, cls, sizeof cls);
+          if (IsWindowVisible(w) && std::string(cls) == "#32770") *reinterpret_cast<HWND*>(lp) = w;
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&box));
+    if (!box) return;
+    KillTimer(nullptr, id);
+    s_box_seen = true;
+    s_pressed = s_start->accDoDefaultAction(Self());
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+  });
+  f.StartAdvToolButton.onClick = [&] {
+    ++starts;
+    if (starts == 1) f.StartAdvToolButtonClick();  // an empty link: the job's error box
+  };
+  LoopDeadline deadline;
+  SendMessageA(f.StartAdvToolButton.hwnd(), BM_CLICK, 0, 0);
+  app_.HandlePendingMessages();
+  KillTimer(nullptr, timer);
+  EXPECT_FALSE(deadline.fired());
+  EXPECT_TRUE(s_box_seen);
+  EXPECT_NE(s_pressed, S_OK);
+  EXPECT_EQ(starts, 1) << "a press under the box ran a second job";
 }
 
 TEST_F(AccessTest, AFailedFetchKeepsTheTaskbarErrorUntilItsReportIsAnswered) {

@@ -160,6 +160,37 @@ TEST_F(JobTest, ClosingDuringAFailingJobEndsTheWindowOnlyAfterItsReportIsAnswere
   EXPECT_FALSE(IsWindow(window));
 }
 
+// Log-off and shutdown wait for a running job; afterwards they may go on.
+TEST_F(JobTest, EndOfSessionIsRefusedWhileAJobRuns) {
+  http_.script = {Begin(200), Data(100, 'a'), Data(100, 'b')};
+  T_mainForm& f = StartedWithFakeHttp();
+  std::optional<LRESULT> during;
+  Probe probe([&] { during = SendMessageA(f.hwnd(), WM_QUERYENDSESSION, 0, 0); });
+  probe.Post();
+  SendMessageA(f.StartAdvToolButton.hwnd(), BM_CLICK, 0, 0);
+  ASSERT_TRUE(during) << "the job handled no messages";
+  EXPECT_EQ(*during, FALSE);
+  EXPECT_EQ(SendMessageA(f.hwnd(), WM_QUERYENDSESSION, 0, 0), TRUE);
+}
+
+// The session ends all the same: the fetch stops, the download stays, no report holds up the
+// end, and the window goes once the job has unwound.
+TEST_F(JobTest, EndedSessionStopsTheJobAndKeepsTheDownload) {
+  http_.script = {Begin(300), Data(100, 'a'), Data(100, 'b'), Data(100, 'c')};
+  T_mainForm& f = StartedWithFakeHttp();
+  const HWND window = f.hwnd();
+  Probe probe([&] { SendMessageA(window, WM_ENDSESSION, TRUE, 0); });
+  probe.Post();
+  SendMessageA(f.StartAdvToolButton.hwnd(), BM_CLICK, 0, 0);
+  EXPECT_EQ(http_.disconnects, 1);
+  EXPECT_TRUE(reports_.empty());
+  EXPECT_TRUE(job_errors_.empty());
+  EXPECT_EQ(std::filesystem::file_size(OnDisk(folder_ / "tcxhOGyrCtI.flv_")), 200u);
+  EXPECT_FALSE(std::filesystem::exists(OnDisk(folder_ / "tcxhOGyrCtI.flv")));
+  app_.HandlePendingMessages();
+  EXPECT_FALSE(IsWindow(window));
+}
+
 TEST_F(JobTest, ClosingWhenIdleEndsTheWindowAtOnce) {
   T_mainForm& f = StartedWithFakeHttp();
   const HWND window = f.hwnd();

@@ -94,7 +94,10 @@ TEST_F(EncoderFlow, AviAndMpegArgumentsArriveIntact) {
 
 TEST_F(EncoderFlow, StoppedTransferIsConvertedAsFarAsItGot) {
   http.script = {Begin(12), Data("part"), Data("more"), Data("rest")};
-  window.on_messages = [&] { downloader->RequestStop(); };
+  // Pressed during the fetch only: during the encoder's run Stop would end the encoder.
+  window.on_messages = [&] {
+    if (!Converting()) downloader->RequestStop();
+  };
   EXPECT_EQ(Run(), "");
   EXPECT_EQ(ReadFile(target + ".avi"), "partmore");
   EXPECT_FALSE(FileThere(target + ".avi_"));
@@ -117,10 +120,32 @@ TEST_F(EncoderFlow, MissingEncoderKeepsTheDownloadWithoutWaiting) {
   EXPECT_FALSE(FileThere(target + ".avi"));
 }
 
-TEST_F(EncoderFlow, FailingEncoderKeepsTheDownload) {
-  Control("exit 7\n");
-  EXPECT_EQ(Run(), "The conversion failed (exit code 7)" + Kept(target + ".avi_"));
+// The file a failing encoder wrote is no finished target: it goes, the download stays.
+TEST_F(EncoderFlow, FailingEncoderKeepsTheDownloadAndLeavesNoHalfMadeTarget) {
+  for (const char* control : {"exit 7\n", "part\nexit 7\n"}) {
+    SCOPED_TRACE(control);
+    Control(control);
+    EXPECT_EQ(Run(), "The conversion failed (exit code 7). The unfinished file \"" + target + ".avi\" was removed" +
+                         Kept(target + ".avi_"));
+    EXPECT_EQ(ReadFile(target + ".avi_"), "video!!!");
+    EXPECT_FALSE(FileThere(target + ".avi"));
+  }
+}
+
+// Stop during a run that would go on for a long time ends the encoder this job started.
+TEST_F(EncoderFlow, StopEndsTheEncoderAndLeavesNoHalfMadeTarget) {
+  Control("part\nwait_for " + (folder / "never") + "\n");
+  bool stopped = false;
+  window.on_messages = [&] {
+    if (stopped || !Converting() || !FileThere(target + ".avi")) return;
+    stopped = true;
+    downloader->RequestStop();
+  };
+  EXPECT_EQ(Run(), "The conversion was stopped. The unfinished file \"" + target + ".avi\" was removed" +
+                       Kept(target + ".avi_"));
+  EXPECT_TRUE(stopped);
   EXPECT_EQ(ReadFile(target + ".avi_"), "video!!!");
+  EXPECT_FALSE(FileThere(target + ".avi"));
 }
 
 TEST_F(EncoderFlow, CrashingEncoderKeepsTheDownload) {

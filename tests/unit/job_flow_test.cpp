@@ -260,14 +260,24 @@ TEST_F(JobFlow, FailedConversionKeepsTheDownloadAndPutsTheEarlierFileBack) {
         if (c.outcome.kind == RunOutcome::Kind::Exited && c.outcome.exit_code != 0) WriteFile(Target(), "half");
       };
       http.script = {Begin(4), Data("data")};
-      const std::string put_back = earlier ? "The earlier file \"" + Target() + "\" was kept. " : "";
+      const bool half_made = c.outcome.kind == RunOutcome::Kind::Exited && c.outcome.exit_code != 0;
+      const std::string put_back = earlier     ? "The earlier file \"" + Target() + "\" was kept. "
+                                   : half_made ? "The unfinished file \"" + Target() + "\" was removed. "
+                                               : "";
       EXPECT_EQ(Run(), c.what + ". " + put_back + "The download was kept as \"" + Temp() + "\"");
       EXPECT_EQ(ReadFile(Temp()), "data");
       if (earlier) {
         EXPECT_EQ(ReadFile(Target()), "old");
+      } else {
+        EXPECT_FALSE(FileThere(Target()));
       }
       EXPECT_FALSE(FileThere(Aside()));
-      ExpectFetchCompleted();
+      // The bar is full, and Stop was offered for the encoder's run only.
+      ASSERT_GE(window.moments.size(), 3u);
+      EXPECT_EQ(Moments(window.moments.end() - 3, window.moments.end()),
+                (Moments{"completed", "converting", "converted"}));
+      EXPECT_FALSE(window.stop_offered);
+      EXPECT_FALSE(window.Saw("failed"));
     }
   }
 }
@@ -313,7 +323,11 @@ TEST_F(JobFlow, FlvBecomesTheTargetByARename) {
     EXPECT_FALSE(FileThere(Temp()));
     EXPECT_FALSE(FileThere(Aside()));
     std::vector<std::string> moves = {"rename " + Temp() + " -> " + Target()};
-    if (earlier) moves.insert(moves.begin(), "rename " + Target() + " -> " + Aside());
+    if (earlier) {
+      // The new target is on the disk before the earlier one goes.
+      moves.insert(moves.begin(), "rename " + Target() + " -> " + Aside());
+      moves.insert(moves.end(), {"flush " + Target(), "delete " + Aside()});
+    }
     EXPECT_EQ(files.moves, moves) << "no copy";
   }
 }
@@ -329,7 +343,7 @@ TEST_F(JobFlow, FlvIsCopiedWhenTheRenameFailsAndTheWindowKeepsAnswering) {
   };
   EXPECT_EQ(Run(), "");
   EXPECT_EQ(files.moves, (std::vector<std::string>{"rename " + Temp() + " -> " + Target(),
-                                                   "copy " + Temp() + " -> " + Target()}));
+                                                   "copy " + Temp() + " -> " + Target(), "delete " + Temp()}));
   EXPECT_GE(answered_while_copying, 1);
   EXPECT_EQ(ReadFile(Target()), body);
   EXPECT_FALSE(FileThere(Temp()));
@@ -403,6 +417,38 @@ TEST_F(JobFlow, EarlierFileThatCannotBePutBackOrRemovedIsNamed) {
   }
 }
 
+// The new target must be on the disk before the earlier file may go.
+TEST_F(JobFlow, NewTargetNotWrittenThroughKeepsTheEarlierFile) {
+  FaultyFiles& files = UseFaultyFiles();
+  files.Fail(FaultyFiles::Op::Flush, Target());
+  WriteFile(Target(), "old");
+  http.script = {Begin(3), Data("new")};
+  EXPECT_EQ(Run(), "The new file could not be written through to the disk (" + WithoutStop(FaultyFiles::kInUse) +
+                       "); the earlier file is kept as \"" + Aside() + "\".");
+  EXPECT_EQ(ReadFile(Target()), "new");
+  EXPECT_EQ(ReadFile(Aside()), "old");
+}
+
+// A run ended in the middle (a crash) left the target set aside and none in its place: the next
+// Start puts the newest set-aside file back before asking about the target.
+TEST_F(JobFlow, SetAsideFileLeftByACrashComesBackBeforeTheQuestion) {
+  for (int left : {1, 2}) {
+    SCOPED_TRACE(left);
+    for (int n = 1; n <= left; ++n) WriteFile(Aside(n), "set aside " + std::to_string(n));
+    window.dialogs.clear();
+    window.answers = {Answer::No};
+    EXPECT_EQ(Run(), "");
+    EXPECT_EQ(window.dialogs, std::vector<std::string>{"ask: The target file already exists. Do you want overwrite it?"});
+    EXPECT_EQ(ReadFile(Target()), "set aside " + std::to_string(left));
+    EXPECT_FALSE(FileThere(Aside(left)));
+    if (left == 2) {
+      EXPECT_EQ(ReadFile(Aside(1)), "set aside 1") << "an older one stays, as beside any target";
+    }
+    std::filesystem::remove(OnDisk(Target()));
+    std::filesystem::remove(OnDisk(Aside(1)));
+  }
+}
+
 TEST_F(JobFlow, NestedJobRunsToItsEndInsideTheEncoderWait) {
   window.format = 0;
   http.script = {Begin(5), Data("first")};
@@ -421,6 +467,32 @@ TEST_F(JobFlow, NestedJobRunsToItsEndInsideTheEncoderWait) {
   EXPECT_FALSE(FileThere(folder / "second12345.flv_"));
   EXPECT_FALSE(FileThere(folder / "abcdefghijk.avi_")) << "the outer job deletes its own temporary file";
   ASSERT_EQ(runner->calls.size(), 1u);
+}
+
+// Stop acts on the innermost job: a nested job's fetch while it fetches, then, once it is over,
+// the encoder of the job it ran inside, which gets Stop back.
+TEST_F(JobFlow, StopActsOnTheInnermostJob) {
+  window.format = 0;
+  http.script = {Begin(5), Data("first")};
+  int clicks = 0;
+  std::optional<bool> stop_back;
+  runner->during_wait = [&](const FakeRunner::Call&) {
+    window.format = 2;
+    window.link = "http://youtube.com/watch?v=second12345";
+    http.script = {Begin(12), Data("sec"), Data("ond"), Data("job!")};
+    window.on_messages = [&] {
+      if (++clicks == 1) downloader->RequestStop();
+    };
+    EXPECT_EQ(Run(), "");
+    window.on_messages = nullptr;
+    EXPECT_EQ(runner->ends, 0) << "the nested fetch's Stop ended the outer encoder";
+    stop_back = window.stop_offered && window.moments.back() == "converting";
+    downloader->RequestStop();
+  };
+  EXPECT_EQ(Run(), "The conversion was stopped. The download was kept as \"" + Temp() + "\"");
+  EXPECT_EQ(ReadFile(folder / "second12345.flv"), "second") << "the nested fetch was not the one stopped";
+  EXPECT_EQ(runner->ends, 1);
+  EXPECT_EQ(stop_back, true) << "the outer encoder's Stop did not come back";
 }
 
 TEST_F(JobFlow, NestedJobOnTheSameFilesIsRefused) {
@@ -447,7 +519,9 @@ TEST_F(JobFlow, BusyDuringTheFetchAndIdleBeforeTheConversion) {
   std::optional<bool> busy_in_conversion;
   runner->during_wait = [&](const FakeRunner::Call&) {
     busy_in_conversion = window.busy;
-    EXPECT_EQ(window.moments.back(), "completed") << "the bar is full before the encoder runs";
+    EXPECT_EQ(Moments(window.moments.end() - 2, window.moments.end()), (Moments{"completed", "converting"}))
+        << "the bar is full before the encoder runs, and Stop can end it";
+    EXPECT_TRUE(window.stop_offered);
   };
   EXPECT_EQ(Run(), "");
   ASSERT_FALSE(busy_in_fetch.empty());

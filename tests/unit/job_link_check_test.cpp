@@ -20,7 +20,16 @@ class ExistingFiles final : public FileSystem {
   FileResult CopyReplacing(const std::string&, const std::string&, const std::function<void()>&) override {
     return {false, "not here"};
   }
+  std::optional<int64_t> Size(const std::string&) override { return std::nullopt; }
+  FileResult Flush(const std::string&) override { return {false, "not here"}; }
 };
+
+// The link check of a job begun now, among the running ones; its entry ends with the check.
+std::optional<JobNames> Check(const LinkCheckInput& input, JobWindow& window, FileSystem& files,
+                              RunningJobs& running) {
+  RunningJobs::Entry job = running.Begin();
+  return CheckLink(input, window, files, job);
+}
 
 const std::string kSample = "http://youtube.com/watch?v=tcxhOGyrCtI";
 const std::string kNoVideo = "error: No video to download";
@@ -39,7 +48,7 @@ TEST_P(LinkCheckTable, RefusesOrTakesTheIdentifier) {
   FakeJobWindow window;
   ExistingFiles files;
   RunningJobs running;
-  std::optional<JobNames> names = CheckLink({c.link, "C:\\Videos", 0}, window, files, running);
+  std::optional<JobNames> names = Check({c.link, "C:\\Videos", 0}, window, files, running);
   if (c.dialog.empty()) {
     ASSERT_TRUE(names);
     EXPECT_EQ(names->video_id, c.id);
@@ -82,7 +91,7 @@ TEST_P(JobNamesTable, FormsTargetTemporaryFileAndAddress) {
   FakeJobWindow window;
   ExistingFiles files;
   RunningJobs running;
-  std::optional<JobNames> names = CheckLink({c.link, c.folder, c.format}, window, files, running);
+  std::optional<JobNames> names = Check({c.link, c.folder, c.format}, window, files, running);
   ASSERT_TRUE(names);
   EXPECT_EQ(names->target, c.target);
   EXPECT_EQ(names->temp, c.target + "_");
@@ -122,7 +131,7 @@ TEST_P(OverwriteQuestion, OnlyNoEndsTheJob) {
   ExistingFiles files;
   files.files = {"C:\\Videos\\tcxhOGyrCtI.flv"};
   RunningJobs running;
-  std::optional<JobNames> names = CheckLink({kSample, "C:\\Videos", 2}, window, files, running);
+  std::optional<JobNames> names = Check({kSample, "C:\\Videos", 2}, window, files, running);
   EXPECT_EQ(names.has_value(), GetParam().goes_on);
   EXPECT_EQ(window.dialogs, std::vector<std::string>{
                             "ask: The target file already exists. Do you want overwrite it?"});
@@ -137,7 +146,7 @@ TEST(LinkCheck, NoQuestionWithoutAnExistingTarget) {
   ExistingFiles files;
   files.files = {"C:\\Videos\\tcxhOGyrCtI.avi"};  // another format's file
   RunningJobs running;
-  EXPECT_TRUE(CheckLink({kSample, "C:\\Videos", 2}, window, files, running));
+  EXPECT_TRUE(Check({kSample, "C:\\Videos", 2}, window, files, running));
   EXPECT_TRUE(window.dialogs.empty());
 }
 
@@ -148,13 +157,48 @@ TEST(LinkCheck, RefusesTheFilesOfARunningJob) {
   files.files = {"C:\\Videos\\tcxhOGyrCtI.avi"};
   for (const std::string folder : {"C:\\Videos", "c:\\VIDEOS\\", "C:/Videos"}) {
     FakeJobWindow window;
-    EXPECT_FALSE(CheckLink({kSample, folder, 0}, window, files, running)) << folder;
+    EXPECT_FALSE(Check({kSample, folder, 0}, window, files, running)) << folder;
     ASSERT_EQ(window.dialogs.size(), 1u) << folder;
     EXPECT_EQ(window.dialogs[0].rfind("error: Another job is still working on \"", 0), 0u) << window.dialogs[0];
   }
   // Other files of the same video nest as usual.
   FakeJobWindow window;
-  EXPECT_TRUE(CheckLink({kSample, "C:\\Videos", 1}, window, files, running));
+  EXPECT_TRUE(Check({kSample, "C:\\Videos", 1}, window, files, running));
+}
+
+// A window whose overwrite question runs something while it is up, as a nested handler would.
+class QuestionWindow final : public FakeJobWindow {
+ public:
+  std::function<void()> during_question;
+  Answer AskYesNo(const std::string& text) override {
+    if (during_question) during_question();
+    return FakeJobWindow::AskYesNo(text);
+  }
+};
+
+TEST(LinkCheck, AJobsFilesAreTakenWhileItsOverwriteQuestionIsUp) {
+  RunningJobs running;
+  ExistingFiles files;
+  files.files = {"C:\\Videos\\tcxhOGyrCtI.avi"};
+  for (const Answer answer : {Answer::Yes, Answer::No}) {
+    QuestionWindow window;
+    window.answers = {answer};
+    std::vector<std::string> second_dialogs;
+    window.during_question = [&] {
+      FakeJobWindow second;
+      EXPECT_FALSE(Check({kSample, "C:\\Videos", 0}, second, files, running));
+      second_dialogs = second.dialogs;
+    };
+    RunningJobs::Entry job = running.Begin();
+    EXPECT_EQ(CheckLink({kSample, "C:\\Videos", 0}, window, files, job).has_value(), answer == Answer::Yes);
+    ASSERT_EQ(second_dialogs.size(), 1u);
+    EXPECT_EQ(second_dialogs[0].rfind("error: Another job is still working on \"C:\\Videos\\tcxhOGyrCtI.avi\"", 0),
+              0u)
+        << second_dialogs[0];
+    // The entry holds the files for as long as the job runs, and not a moment longer.
+    EXPECT_TRUE(running.Uses("C:\\Videos\\tcxhOGyrCtI.avi"));
+  }
+  EXPECT_TRUE(running.Empty());
 }
 
 TEST(LinkCheck, AFinishedJobNoLongerHoldsItsFiles) {
@@ -162,7 +206,7 @@ TEST(LinkCheck, AFinishedJobNoLongerHoldsItsFiles) {
   { RunningJobs::Entry entry = running.Add(MakeJobNames("tcxhOGyrCtI", "C:\\Videos", 0)); }
   FakeJobWindow window;
   ExistingFiles files;
-  EXPECT_TRUE(CheckLink({kSample, "C:\\Videos", 0}, window, files, running));
+  EXPECT_TRUE(Check({kSample, "C:\\Videos", 0}, window, files, running));
   EXPECT_TRUE(running.Empty());
 }
 

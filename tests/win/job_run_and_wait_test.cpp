@@ -72,6 +72,45 @@ TEST_F(RunAndWaitTest, ReportsTheExitCode) {
   }
 }
 
+// Stop ends the started process from inside the message handling, and no other: a second
+// stand-in, started beside it, still runs afterwards.
+TEST_F(RunAndWaitTest, EndEndsTheStartedProcessOnly) {
+  JobTestFolder other_folder;
+  const std::string other_encoder = other_folder / "ffmpeg.exe";
+  std::filesystem::copy_file(QB_FAKE_FFMPEG, other_encoder);
+  const std::string other_release = other_folder / "release";
+  WriteFile(other_folder / "ffmpeg_control.txt", "wait_for " + other_release + "\n");
+  std::string command = "\"" + other_encoder + "\" -i \"" + input + "\" \"" + (other_folder / "out.avi") + "\"";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION other{};
+  ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                             &startup, &other));
+  CloseHandle(other.hThread);
+
+  WriteFile(folder / "ffmpeg_control.txt", "wait_for " + (folder / "never") + "\n");
+  std::function<void()> end;
+  int rounds = 0;
+  bool slot_filled = false;
+  RunAndWaitResult result = RunAndWait(encoder, "-i \"" + input + "\" \"" + output + "\"", SW_HIDE, nullptr,
+                                       [&] {
+                                         if (++rounds != 2) return;
+                                         slot_filled = static_cast<bool>(end);
+                                         if (end) end();
+                                       },
+                                       &end);
+  EXPECT_TRUE(slot_filled);
+  EXPECT_TRUE(result.started);
+  EXPECT_TRUE(result.ended);
+  EXPECT_FALSE(end) << "the slot outlived the run";
+  EXPECT_LE(rounds, 4) << "the run went on after its end";
+  EXPECT_FALSE(FileThere(output));
+  EXPECT_EQ(WaitForSingleObject(other.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "another process was ended";
+  WriteFile(other_release, "");
+  EXPECT_EQ(WaitForSingleObject(other.hProcess, 60000), static_cast<DWORD>(WAIT_OBJECT_0));
+  CloseHandle(other.hProcess);
+}
+
 TEST_F(RunAndWaitTest, MissingProgramReturnsAtOnceWithTheSystemsText) {
   int rounds = 0;
   RunAndWaitResult result = Run(folder / "none.exe", [&] { ++rounds; });

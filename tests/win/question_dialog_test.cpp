@@ -1,5 +1,6 @@
 // The job's Yes/No question, driven through its own modal loop: Enter and Yes answer Yes, No and
-// Escape answer No, the close box closes it without a choice.
+// Escape answer No, the close box closes it without a choice; one that cannot be shown is No,
+// with a report.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "main/question_dialog.h"
+#include "platform/error.h"
 #include "tests/support/loop_deadline.h"
 
 namespace {
@@ -85,6 +87,31 @@ TEST(QuestionDialog, AnswersAsTheUserChooses) {
       {"close box", [](HWND d) { PostMessageA(d, WM_SYSCOMMAND, SC_CLOSE, 0); }, Answer::Closed},
   };
   for (const auto& c : cases) EXPECT_EQ(Ask(c.act), c.expected) << c.how;
+}
+
+TEST(QuestionDialog, AQuestionThatCannotBeShownIsNoAndSaysSo) {
+  HWND gone = CreateWindowExA(0, "STATIC", "owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                              GetModuleHandleA(nullptr), nullptr);
+  ASSERT_TRUE(gone);
+  DestroyWindow(gone);
+  // Were it shown after all, the timer answers Yes and the test fails instead of waiting.
+  g_answer = [](HWND d) { SendMessageA(GetDlgItem(d, IDYES), BM_CLICK, 0, 0); };
+  g_seen_text.clear();
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, OnTimer);
+  LoopDeadline deadline;
+  const std::string question = "The target file already exists. Do you want overwrite it?";
+  try {
+    const Answer answer = AskQuestion(gone, "Information", question);
+    ADD_FAILURE() << "answered " << static_cast<int>(answer) << " without being shown";
+  } catch (const Error& error) {
+    const std::string said = error.what();
+    const std::string expected = "The question \"" + question + "\" could not be shown, so the answer is No.";
+    EXPECT_EQ(said.substr(0, expected.size()), expected);
+    EXPECT_GT(said.size(), expected.size()) << "the system's reason is missing: " << said;
+  }
+  KillTimer(nullptr, timer);
+  EXPECT_FALSE(deadline.fired());
+  EXPECT_TRUE(g_seen_text.empty()) << "the question was shown";
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #pragma once
 // The few file operations the download job uses, behind an interface so job flows can be
 // tested without touching a real folder. Paths are the program's ANSI strings.
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/http/body_file.h"
@@ -36,6 +38,11 @@ class FileSystem {
   // Copies from to to, replacing a target that exists; while_copying runs after every piece.
   virtual FileResult CopyReplacing(const std::string& from, const std::string& to,
                                    const std::function<void()>& while_copying) = 0;
+  // The file's length in bytes; nothing when it cannot be read.
+  virtual std::optional<int64_t> Size(const std::string& path) = 0;
+  // Writes what the system holds of the file through to the disk, so that it survives a power
+  // loss from now on.
+  virtual FileResult Flush(const std::string& path) = 0;
 };
 
 // The system's file operations.

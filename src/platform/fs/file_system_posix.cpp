@@ -128,6 +128,23 @@ class PosixFileSystem final : public FileSystem {
     return LastResult(::unlink(source.c_str()) == 0);
   }
 
+  std::optional<int64_t> Size(const std::string& path) override {
+    struct stat info {};
+    if (::stat(NativePath(path).c_str(), &info) != 0) return std::nullopt;
+    return info.st_size;
+  }
+
+  FileResult Flush(const std::string& path) override {
+    // The file's bytes, then its folder, which holds the name it was just given.
+    const std::string native = NativePath(path);
+    Fd file(::open(native.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0 || ::fsync(file.get()) != 0) return LastResult(false);
+    const size_t slash = native.find_last_of('/');
+    Fd folder(::open(slash == std::string::npos ? "." : native.substr(0, slash + 1).c_str(),
+                     O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return LastResult(folder.get() >= 0 && ::fsync(folder.get()) == 0);
+  }
+
   FileResult CopyReplacing(const std::string& from, const std::string& to,
                            const std::function<void()>& while_copying) override {
     Fd source(::open(NativePath(from).c_str(), O_RDONLY | O_CLOEXEC));

@@ -150,6 +150,20 @@ class WinFileSystem final : public FileSystem {
     }
   }
 
+  std::optional<int64_t> Size(const std::string& path) override {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    return (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  }
+
+  FileResult Flush(const std::string& path) override {
+    // FlushFileBuffers needs a handle that may write; others may keep the file open meanwhile.
+    FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.ok()) return LastResult(FALSE);
+    return LastResult(FlushFileBuffers(file.get()));
+  }
+
  private:
   // keep: the bytes stay and the position is at their end; otherwise the file is emptied.
   static std::unique_ptr<TempFile> Open(const std::string& path, bool keep) {

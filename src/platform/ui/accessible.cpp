@@ -3,6 +3,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "platform/ui/modal_state.h"
 #include "platform/win32/com_ptr.h"
 
 namespace ui {
@@ -22,6 +23,13 @@ HRESULT Text(const std::string& text, BSTR* out) {
   if (!*out) return E_OUTOFMEMORY;
   MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), *out, n);
   return S_OK;
+}
+
+// A default action on its way to the control; registered, so that no control kind's own
+// messages can clash with it.
+UINT DefaultActionMessage() {
+  static const UINT message = RegisterWindowMessageA("QbAccessibleDefaultAction");
+  return message;
 }
 
 HRESULT NoText(BSTR* out) {
@@ -174,9 +182,10 @@ class AccessibleObject final : public IAccessible, public IOleWindow {
     return Answer([&](const AccessibleInfo* info) {
       if (!Self(child)) return Item(*info, child) ? DISP_E_MEMBERNOTFOUND : standard_->accDoDefaultAction(child);
       if (info->defaultAction.empty()) return DISP_E_MEMBERNOTFOUND;
-      if (!IsWindowEnabled(hwnd_)) return E_FAIL;
+      if (!CanBeWorked(hwnd_)) return E_FAIL;
       // Posted: the click may run for long (Start runs a whole download), the caller goes on.
-      return PostMessageA(hwnd_, BM_CLICK, 0, 0) ? S_OK : E_FAIL;
+      // The control asks again when the request arrives, as a box may have come up meanwhile.
+      return PostMessageA(hwnd_, DefaultActionMessage(), 0, 0) ? S_OK : E_FAIL;
     });
   }
   HRESULT STDMETHODCALLTYPE accLocation(long* left, long* top, long* width, long* height, VARIANT child) override {
@@ -300,6 +309,10 @@ void AccessibleControl::Disconnect() {
 }
 
 std::optional<LRESULT> AccessibleControl::HandleAccessibleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == DefaultActionMessage() && msg != 0) {
+    if (CanBeWorked(hwnd)) SendMessageA(hwnd, BM_CLICK, 0, 0);
+    return 0;
+  }
   switch (msg) {
     case WM_GETOBJECT: {
       // The object id comes as a 32-bit value, whatever the width of lParam.

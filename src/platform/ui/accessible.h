@@ -25,7 +25,9 @@ struct AccessibleInfo {
   std::optional<std::string> value;  // nothing: the control has no value
   long state = 0;                    // STATE_SYSTEM_* besides those the window's own state gives
   bool focusable = false;            // can take the keyboard focus while enabled
-  std::string defaultAction;         // empty: none; otherwise doing it clicks the control (BM_CLICK)
+  // Empty: none; otherwise doing it clicks the control (BM_CLICK), only while the control and the
+  // window it is in are enabled (no modal box is up).
+  std::string defaultAction;
   // Simple children that are no windows (the status bar's panels): read as text, placed in the
   // control's client pixels.
   struct Item {
@@ -55,8 +57,8 @@ class AccessibleControl {
   // Disconnects the object: clients that still hold it get RPC_E_DISCONNECTED from then on.
   ~AccessibleControl();
   virtual AccessibleInfo DescribeAccessible() const = 0;
-  // First in the kind's HandleMessage: answers WM_GETOBJECT (client area) and disconnects on
-  // WM_DESTROY; nothing for any other message.
+  // First in the kind's HandleMessage: answers WM_GETOBJECT (client area), carries out a default
+  // action requested earlier and disconnects on WM_DESTROY; nothing for any other message.
   std::optional<LRESULT> HandleAccessibleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
  private:

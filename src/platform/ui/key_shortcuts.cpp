@@ -1,5 +1,9 @@
 #include "platform/ui/key_shortcuts.h"
 
+#include <commctrl.h>
+
+#include "platform/ui/modal_state.h"
+
 namespace ui {
 
 namespace {
@@ -21,16 +25,33 @@ std::string KeyName(UINT key) {
 
 std::string ShortcutText(const KeyShortcut& shortcut) { return (shortcut.alt ? "Alt+" : "") + KeyName(shortcut.key); }
 
-KeyShortcuts::~KeyShortcuts() {
-  if (window_ && IsWindow(window_) && GetPropA(window_, kProperty) == this) RemovePropA(window_, kProperty);
-}
+KeyShortcuts::~KeyShortcuts() { Detach(); }
 
 void KeyShortcuts::Attach(HWND window, std::vector<KeyShortcut> shortcuts) {
-  if (window_ && window_ != window && IsWindow(window_) && GetPropA(window_, kProperty) == this)
-    RemovePropA(window_, kProperty);
-  window_ = window;
+  if (window_ != window) Detach();
   shortcuts_ = std::move(shortcuts);
-  SetPropA(window, kProperty, this);
+  if (window_ || !window) return;
+  // A window's string property holds an atom the system does not release for a window destroyed
+  // with it still set: it goes on the window's last message.
+  if (!SetWindowSubclass(window, WatchProc, reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(this)))
+    return;
+  if (!SetPropA(window, kProperty, this)) {
+    RemoveWindowSubclass(window, WatchProc, reinterpret_cast<UINT_PTR>(this));
+    return;
+  }
+  window_ = window;
+}
+
+void KeyShortcuts::Detach() {
+  if (!window_) return;
+  if (GetPropA(window_, kProperty) == this) RemovePropA(window_, kProperty);
+  RemoveWindowSubclass(window_, WatchProc, reinterpret_cast<UINT_PTR>(this));
+  window_ = nullptr;
+}
+
+LRESULT CALLBACK KeyShortcuts::WatchProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
+  if (msg == WM_NCDESTROY) reinterpret_cast<KeyShortcuts*>(data)->Detach();
+  return DefSubclassProc(hwnd, msg, wp, lp);
 }
 
 const KeyShortcut* KeyShortcuts::Match(const MSG& msg) const {
@@ -46,9 +67,7 @@ bool HandleKeyShortcut(const MSG& msg) {
   const HWND root = GetAncestor(msg.hwnd, GA_ROOT);
   const auto* shortcuts = root ? static_cast<const KeyShortcuts*>(GetPropA(root, kProperty)) : nullptr;
   const KeyShortcut* shortcut = shortcuts ? shortcuts->Match(msg) : nullptr;
-  if (!shortcut || !IsWindow(shortcut->target) || !IsWindowEnabled(shortcut->target) ||
-      !IsWindowVisible(shortcut->target))
-    return false;
+  if (!shortcut || !CanBeWorked(shortcut->target)) return false;
   if (Repeated(msg)) return true;
   // An Alt key press still reaches the window untranslated: its default handling then knows Alt
   // was used with a key, and releasing Alt does not open the window menu. No WM_SYSCHAR follows.

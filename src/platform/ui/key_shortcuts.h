@@ -1,7 +1,8 @@
 #pragma once
 // Keyboard shortcuts of a top-level window: a key pressed in the window or any of its controls
-// clicks a target control (BM_CLICK) while that target is enabled, whatever has the focus. The
-// focus stays where it is. While the target is disabled the key goes its usual way.
+// clicks a target control (BM_CLICK) while that target can be worked (it and its window enabled:
+// no modal box is up), whatever has the focus. The focus stays where it is. Otherwise the key
+// goes its usual way.
 #include <windows.h>
 
 #include <string>
@@ -25,19 +26,23 @@ class KeyShortcuts {
   KeyShortcuts(const KeyShortcuts&) = delete;
   KeyShortcuts& operator=(const KeyShortcuts&) = delete;
 
-  // Gives the window these shortcuts (replacing any earlier ones) until this object goes.
+  // Gives the window these shortcuts (replacing any earlier ones) until this object or the
+  // window goes. The window property that finds them is removed before the window is gone.
   void Attach(HWND window, std::vector<KeyShortcut> shortcuts);
 
  private:
   friend bool HandleKeyShortcut(const MSG& msg);
   // The shortcut msg presses, or nullptr.
   const KeyShortcut* Match(const MSG& msg) const;
+  void Detach();
+  // Watches the window for its WM_NCDESTROY.
+  static LRESULT CALLBACK WatchProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data);
   HWND window_ = nullptr;
   std::vector<KeyShortcut> shortcuts_;
 };
 
 // For the message loop, before its dialog keyboard walk: true when msg pressed a shortcut of its
-// window whose target is enabled (the target has been clicked, or for a held key's repeats
+// window whose target can be worked (the target has been clicked, or for a held key's repeats
 // nothing happens); the message is then done with.
 bool HandleKeyShortcut(const MSG& msg);
 

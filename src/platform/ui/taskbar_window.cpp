@@ -1,11 +1,28 @@
 #include "platform/ui/taskbar_window.h"
 
+#include "platform/win32/taskbar_progress.h"
+
 namespace ui {
+
+namespace {
+
+// Sent by the shell to every window with a taskbar button once the button is made: first, and
+// again after Explorer has restarted and made a new taskbar.
+UINT ButtonCreatedMessage() {
+  static const UINT message = RegisterWindowMessageA("TaskbarButtonCreated");
+  return message;
+}
+
+}  // namespace
 
 bool TaskbarWindow::Create(const std::string& title) {
   const int x = GetSystemMetrics(SM_CXSCREEN) / 2, y = GetSystemMetrics(SM_CYSCREEN) / 2;
-  return CreateTopLevel({"QbTaskbarWindow"}, 0, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS, nullptr,
-                        {x, y, x, y}, title.c_str());
+  if (!CreateTopLevel({"QbTaskbarWindow"}, 0, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS,
+                      nullptr, {x, y, x, y}, title.c_str()))
+    return false;
+  // Run with raised rights, the program would not hear from the shell otherwise.
+  if (ButtonCreatedMessage()) ChangeWindowMessageFilterEx(hwnd(), ButtonCreatedMessage(), MSGFLT_ALLOW, nullptr);
+  return true;
 }
 
 void TaskbarWindow::ShowWith(int showCommand) {
@@ -26,6 +43,10 @@ void TaskbarWindow::ShowWith(int showCommand) {
 void TaskbarWindow::Minimise() { ShowWindow(hwnd(), SW_MINIMIZE); }
 
 LRESULT TaskbarWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == ButtonCreatedMessage() && msg != 0) {
+    TaskbarProgress::TaskbarCreated();
+    return 0;
+  }
   switch (msg) {
     case WM_SIZE:
       if (wp == SIZE_MINIMIZED && MainAlive() && IsWindowVisible(main_)) {

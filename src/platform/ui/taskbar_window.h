@@ -2,7 +2,9 @@
 // The window that carries the program's taskbar button, as the classic application object has: a
 // window of no size, titled with the application title from the start, that owns the main window.
 // Minimising either one minimises this one and hides the main window; restoring it shows and
-// activates the main window again; its activation and its close go on to the main window.
+// activates the main window again; its activation and its close go on to the main window. When the
+// shell makes the button again ("TaskbarButtonCreated", after Explorer restarts), the taskbar
+// progress displays are made again (TaskbarProgress::TaskbarCreated).
 #include <windows.h>
 
 #include <string>

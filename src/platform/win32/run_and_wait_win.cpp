@@ -31,10 +31,40 @@ DWORD WaitForProcessOrInput(HANDLE process) {
   return MsgWaitForMultipleObjectsEx(1, &process, 500, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
 }
 
+// What an ended encoder exits with; the caller knows it ended it and does not show this.
+constexpr UINT kEndedExitCode = 1;
+// A process that was told to end is gone at once; the bound only keeps a wedged one from
+// holding the window for ever.
+constexpr DWORD kEndWaitMs = 10000;
+
+// Fills the caller's slot with a way to end the process while it is awaited, and empties it.
+class EndSlot {
+ public:
+  EndSlot(std::function<void()>* slot, HANDLE process, bool& ended) : slot_(slot) {
+    if (!slot_) return;
+    *slot_ = [process, &ended] {
+      if (ended) return;
+      ended = true;
+      // Fails only when the process has ended already; the wait covers both.
+      TerminateProcess(process, kEndedExitCode);
+      WaitForSingleObject(process, kEndWaitMs);
+    };
+  }
+  EndSlot(const EndSlot&) = delete;
+  EndSlot& operator=(const EndSlot&) = delete;
+  ~EndSlot() {
+    if (slot_) *slot_ = nullptr;
+  }
+
+ private:
+  std::function<void()>* slot_;
+};
+
 }  // namespace
 
 RunAndWaitResult RunAndWait(const std::string& file, const std::string& parameters, int show,
-                            void* owner_window, const std::function<void()>& handle_messages) {
+                            void* owner_window, const std::function<void()>& handle_messages,
+                            std::function<void()>* end) {
   SHELLEXECUTEINFOA info{};
   info.cbSize = sizeof info;
   info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
@@ -62,6 +92,7 @@ RunAndWaitResult RunAndWait(const std::string& file, const std::string& paramete
   }
   ProcessHandle process(info.hProcess);
   result.started = true;
+  const EndSlot end_slot(end, process.get(), result.ended);
 
   DWORD wait;
   DWORD wait_error = ERROR_SUCCESS;

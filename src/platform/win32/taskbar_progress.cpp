@@ -1,6 +1,7 @@
 #include "platform/win32/taskbar_progress.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -10,28 +11,68 @@ constexpr IID kIidTaskbarList3{0xea1afb91, 0x9e28, 0x4b86, {0x90, 0xe9, 0x9e, 0x
 
 bool ShowsValue(TBPFLAG state) { return state == TBPF_NORMAL || state == TBPF_ERROR || state == TBPF_PAUSED; }
 
+ComPtr<ITaskbarList3> SystemTaskbar() {
+  ComPtr<ITaskbarList3> list;
+  if (FAILED(CoCreateInstance(kClsidTaskbarList, nullptr, CLSCTX_INPROC_SERVER, kIidTaskbarList3, list.PutVoid())) ||
+      !list || FAILED(list->HrInit()))
+    list.Reset();
+  return list;
+}
+
+// The live objects, told when the taskbar is made again. All of them live on the user-interface
+// thread.
+std::vector<TaskbarProgress*>& Live() {
+  static std::vector<TaskbarProgress*> live;
+  return live;
+}
+
 }  // namespace
+
+TaskbarProgress::TaskbarProgress(Maker make) : make_(make ? std::move(make) : Maker(SystemTaskbar)) {
+  Live().push_back(this);
+}
+
+TaskbarProgress::~TaskbarProgress() {
+  std::vector<TaskbarProgress*>& live = Live();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
 
 bool TaskbarProgress::Available() {
   if (!asked_) {
     asked_ = true;
-    ComPtr<ITaskbarList3> list;
-    if (SUCCEEDED(CoCreateInstance(kClsidTaskbarList, nullptr, CLSCTX_INPROC_SERVER, kIidTaskbarList3,
-                                   list.PutVoid())) &&
-        list && SUCCEEDED(list->HrInit()))
-      list_ = std::move(list);
+    list_ = make_();
   }
   return static_cast<bool>(list_);
 }
 
 void TaskbarProgress::Show(HWND window, TBPFLAG state, int percent) {
-  if (!window || !Available()) return;
-  percent = ShowsValue(state) ? std::clamp(percent, 0, 100) : -1;
-  if (window == window_ && state == state_ && percent == percent_) return;
+  wanted_ = Shown{window, state, ShowsValue(state) ? std::clamp(percent, 0, 100) : -1};
+  Apply();
+}
+
+void TaskbarProgress::Apply() {
+  if (!wanted_ || !wanted_->window || !Available() || wanted_ == shown_) return;
+  const Shown& want = *wanted_;
+  bool taken = true;
   // The value first: setting it turns the button's bar into a normal one, so the state follows.
-  if (percent >= 0 && (window != window_ || percent != percent_)) list_->SetProgressValue(window, percent, 100);
-  list_->SetProgressState(window, state);
-  window_ = window;
-  state_ = state;
-  percent_ = percent;
+  if (want.percent >= 0 && (!shown_ || shown_->window != want.window || shown_->percent != want.percent))
+    taken = SUCCEEDED(list_->SetProgressValue(want.window, static_cast<ULONGLONG>(want.percent), 100));
+  taken = SUCCEEDED(list_->SetProgressState(want.window, want.state)) && taken;
+  // Only what the system took may spare a later call.
+  if (taken)
+    shown_ = want;
+  else
+    shown_.reset();
+}
+
+void TaskbarProgress::Renew() {
+  list_.Reset();
+  asked_ = false;
+  shown_.reset();
+  Apply();
+}
+
+void TaskbarProgress::TaskbarCreated() {
+  // By index: a call to the taskbar lets messages run, and a handler may make or end one.
+  for (size_t i = 0; i < Live().size(); ++i) Live()[i]->Renew();
 }

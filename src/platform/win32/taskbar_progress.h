@@ -4,21 +4,48 @@
 #include <windows.h>
 #include <shobjidl.h>
 
+#include <functional>
+#include <optional>
+
 #include "platform/win32/com_ptr.h"
 
 class TaskbarProgress {
  public:
+  // Makes the taskbar object, or nothing where the system has none. The default asks the system
+  // (CoCreateInstance, then HrInit).
+  using Maker = std::function<ComPtr<ITaskbarList3>()>;
+
+  explicit TaskbarProgress(Maker make = {});
+  ~TaskbarProgress();
+  TaskbarProgress(const TaskbarProgress&) = delete;
+  TaskbarProgress& operator=(const TaskbarProgress&) = delete;
+
   // state: TBPF_NOPROGRESS, TBPF_INDETERMINATE, TBPF_NORMAL, TBPF_ERROR or TBPF_PAUSED; percent
-  // (0 to 100) is the bar's length for the last three. A call that changes nothing is skipped.
+  // (0 to 100) is the bar's length for the last three. A call that would change nothing the
+  // system has taken is skipped; one the system refused is made again next time.
   // Needs COM on this thread; the taskbar is asked for on the first call.
   void Show(HWND window, TBPFLAG state, int percent);
   // Whether the system offers the taskbar progress (asks for it when not yet done).
   bool Available();
 
+  // The taskbar has been made again (Explorer restarted; the "TaskbarButtonCreated" message):
+  // every TaskbarProgress drops its taskbar object, makes a new one and shows its
+  // last state on it again.
+  static void TaskbarCreated();
+
  private:
+  struct Shown {
+    HWND window;
+    TBPFLAG state;
+    int percent;  // -1 for the states without a value
+    bool operator==(const Shown&) const = default;
+  };
+  void Apply();
+  void Renew();
+
+  Maker make_;
   ComPtr<ITaskbarList3> list_;
   bool asked_ = false;
-  HWND window_ = nullptr;
-  TBPFLAG state_ = TBPF_NOPROGRESS;
-  int percent_ = -1;
+  std::optional<Shown> wanted_;  // what the last call asked for
+  std::optional<Shown> shown_;   // what the system has taken
 };

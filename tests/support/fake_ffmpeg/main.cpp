@@ -7,11 +7,15 @@
 //   exit <code>      end with this code after writing the target
 //   crash            end abnormally instead of writing the target
 //   no_output        end with code 0 without writing the target
+//   part             write the first half of the input as the target at once (later lines still
+//                    run, so a wait after it leaves a half-made target meanwhile), then end with
+//                    the exit code, 1 when none is given, without the rest
 // A target that exists already makes it end with code 2 (the real one would ask first).
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -70,8 +74,14 @@ int main(int argc, char** argv) {
     record << "\n";
   }
 
+  std::string input;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::string(argv[i]) == "-i") input = argv[i + 1];
+  if (argc < 2 || input.empty()) return 3;
+  const std::string target = argv[argc - 1];
+
   int exit_code = 0;
-  bool crash = false, no_output = false;
+  bool crash = false, no_output = false, part = false;
   std::ifstream control(folder + "ffmpeg_control.txt");
   std::string line;
   while (std::getline(control, line)) {
@@ -96,16 +106,16 @@ int main(int argc, char** argv) {
       crash = true;
     } else if (key == "no_output") {
       no_output = true;
+    } else if (key == "part" && !Exists(target)) {
+      std::ifstream in(Native(input), std::ios::binary);
+      const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+      std::ofstream(Native(target), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+      part = true;
     }
   }
   if (crash) Crash();
   if (no_output) return 0;
-
-  std::string input;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::string(argv[i]) == "-i") input = argv[i + 1];
-  if (argc < 2 || input.empty()) return 3;
-  const std::string target = argv[argc - 1];
+  if (part) return exit_code != 0 ? exit_code : 1;
   if (Exists(target)) return 2;
   std::ifstream in(Native(input), std::ios::binary);
   if (!in) return 4;
