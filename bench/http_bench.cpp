@@ -1,12 +1,17 @@
 // Fetches one address into a file with our HTTP client, without a window, and prints what it
 // took: bytes=N seconds=S cpu=C peak_rss_kib=R. Used by scripts/bench.sh beside curl.
 //   http_bench URL FILE [PROXY_HOST PROXY_PORT]
+// With --retrying first, the fetch runs as the job runs it, tried again when it breaks; the
+// waits between tries are counted, not slept (they are deliberate, not the client's cost), and
+// tries=N waited=S are printed too.
+//   http_bench --retrying URL FILE
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "platform/error.h"
+#include "job/retrying_fetch.h"
 #include "platform/http/http_client.h"
 
 #ifdef _WIN32
@@ -71,6 +76,19 @@ class OutputFile : public BodyFile {
 #endif
   }
   int64_t Position() const override { return position_; }
+  void ReadBack(int64_t offset, char* data, size_t size) override {
+#ifdef _WIN32
+    LARGE_INTEGER to, back;
+    to.QuadPart = offset;
+    back.QuadPart = position_;
+    DWORD got = 0;
+    bool ok = SetFilePointerEx(h_, to, nullptr, FILE_BEGIN) && ReadFile(h_, data, static_cast<DWORD>(size), &got, nullptr);
+    SetFilePointerEx(h_, back, nullptr, FILE_BEGIN);
+    if (!ok || got != size) throw Error("read back failed");
+#else
+    if (pread(fd_, data, size, offset) != static_cast<ssize_t>(size)) throw Error("read back failed");
+#endif
+  }
 
  private:
   void SetSize(int64_t size) {
@@ -90,6 +108,16 @@ class OutputFile : public BodyFile {
   int fd_;
 #endif
   int64_t position_ = 0;
+};
+
+// Nobody stops or closes; waits are only counted.
+class CountingHost : public RetryHost {
+ public:
+  bool StopRequested() override { return false; }
+  bool CloseRequested() override { return false; }
+  void HandlePendingMessages() override {}
+  void ShowRetryWait(const RetryWait&) override {}
+  void EndRetryWait(const RetryWait&) override {}
 };
 
 class NoEvents : public HttpEvents {
@@ -124,10 +152,12 @@ void PrintUsage(double seconds, int64_t bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 && argc != 5) {
-    std::fprintf(stderr, "usage: http_bench URL FILE [PROXY_HOST PROXY_PORT]\n");
+  const bool retrying = argc == 4 && std::string(argv[1]) == "--retrying";
+  if (argc != 3 && argc != 5 && !retrying) {
+    std::fprintf(stderr, "usage: http_bench [--retrying] URL FILE [PROXY_HOST PROXY_PORT]\n");
     return 2;
   }
+  if (retrying) ++argv;
   try {
     OutputFile file(argv[2]);
     NoEvents events;
@@ -136,6 +166,19 @@ int main(int argc, char** argv) {
     client->SetEvents(&events);
     if (argc == 5) client->SetProxy(argv[3], std::atoi(argv[4]));
     auto start = std::chrono::steady_clock::now();
+    if (retrying) {
+      CountingHost host;
+      std::chrono::milliseconds waited{0};
+      RetryClock clock = SystemRetryClock();
+      clock.now = [&waited] { return std::chrono::steady_clock::now() + waited; };
+      clock.sleep = [&waited](std::chrono::milliseconds ms) { waited += ms; };
+      RetryingFetch fetch(*client, host, clock);
+      fetch.Run(argv[1], file);
+      double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      std::printf("tries=%d waited=%.3f ", fetch.Tries(), std::chrono::duration<double>(waited).count());
+      PrintUsage(seconds, file.Position());
+      return 0;
+    }
     client->Get(argv[1], file);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     PrintUsage(seconds, file.Position());

@@ -66,6 +66,8 @@ class TimedWindow : public JobWindow {
   void TransferStarting() override { window_.TransferStarting(); }
   void FetchCompleted() override { window_.FetchCompleted(); }
   void FetchFailed() override { window_.FetchFailed(); }
+  void WaitingToRetry(const RetryWait& wait) override { window_.WaitingToRetry(wait); }
+  bool CloseRequested() override { return window_.CloseRequested(); }
   void Converting() override { window_.Converting(); }
   void ConversionEnded() override { window_.ConversionEnded(); }
   void HandlePendingMessages() override { window_.HandlePendingMessages(); }

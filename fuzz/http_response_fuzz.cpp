@@ -43,6 +43,7 @@ class CountingFile : public BodyFile {
   void CutAtPosition() override {}
   void Empty() override { position_ = 0; }
   int64_t Position() const override { return position_; }
+  void ReadBack(int64_t, char*, size_t) override { __builtin_trap(); }  // the reader never reads back
   int64_t limit_ = 0;
 
  private:

@@ -2,7 +2,8 @@
 # Benchmark of the HTTP client against curl on the same nginx in the same run: bodies of 64 MiB and
 # 1 GiB from loopback into a file, alternating our client and `curl -o`, 5 runs each; prints the
 # median throughput ratio, the CPU time ratio and peak RSS, natively and for the win64 build under
-# Wine. Prints figures only; asserts nothing.
+# Wine. Then a broken transfer continued beside an unbroken one (time ratio, bytes fetched again
+# per drop). Prints figures only; asserts nothing.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 source "$(dirname "$0")/peers.sh"
@@ -83,6 +84,47 @@ for name, size in sizes:
     bench("native", lambda url, f: [native, url, f], False, name, size)
 for name, size in sizes:
     bench("wine64", lambda url, f: [wine, win, url, "Z:" + f], True, name, size)
+PY
+
+# A broken transfer continued: 256 MiB dropped every 32 MiB beside the same body unbroken, from
+# one server of ours in the same run, both fetched as the job fetches (the waits between tries
+# are counted by the bench, not slept).
+python3 - "$BUILD" "$QB_ROOT" "$RUNS" <<'PY'
+import os, re, signal, statistics, subprocess, sys
+build, root, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+out = os.path.join(build, "bench-out")
+native = os.path.join(build, "bench-native", "bench", "http_bench")
+size, drop = 256 << 20, 32 << 20
+stats = os.path.join(out, "drop-stats.txt")
+server = subprocess.Popen([sys.executable, os.path.join(root, "bench", "dropping_server.py"), str(size), str(drop), stats],
+                          stdout=subprocess.PIPE, text=True)
+try:
+    port = server.stdout.readline().strip()
+    target = os.path.join(out, "resume.bin")
+    def run(path):
+        p = subprocess.run([native, "--retrying", "http://127.0.0.1:%s%s" % (port, path), target], capture_output=True, text=True)
+        got = os.path.getsize(target) if os.path.exists(target) else -1
+        if p.returncode != 0 or got != size:
+            raise SystemExit("resume run failed: %s (exit %d, %d bytes)\n%s%s" % (path, p.returncode, got, p.stdout, p.stderr))
+        os.remove(target)
+        m = dict(re.findall(r"(\w+)=([\d.]+)", p.stdout))
+        return float(m["seconds"]), int(m["tries"]), float(m["waited"])
+    whole, dropped = [], []
+    for _ in range(runs):
+        whole.append(run("/whole"))
+        dropped.append(run("/dropped"))
+finally:
+    server.send_signal(signal.SIGTERM)
+    server.wait()
+counts = {line.split()[0]: (int(line.split()[1]), int(line.split()[2])) for line in open(stats)}
+sent, conns = counts["/dropped"]
+drops = conns - runs  # each run's first connection is no drop
+again = (sent - runs * size) / max(drops, 1)
+t_whole, t_dropped = statistics.median(r[0] for r in whole), statistics.median(r[0] for r in dropped)
+print("resume   256 MiB dropped every 32 MiB: %d drops a run, time ratio %.2f (unbroken %.3f s, broken %.3f s; "
+      "%.1f s of waits between tries not counted), bytes fetched again per drop %d (goal: >= 0.90 and <= 65536 "
+      "plus what was in flight)" % (drops // runs, t_whole / t_dropped, t_whole, t_dropped,
+                                    statistics.median(r[2] for r in dropped), again))
 PY
 
 # The same kind of download through the real main window under Wine.

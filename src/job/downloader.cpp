@@ -3,6 +3,7 @@
 #include "job/conversion.h"
 #include "job/link_check.h"
 #include "job/port_text.h"
+#include "job/window_retry_host.h"
 #include "platform/error.h"
 
 namespace {
@@ -109,7 +110,8 @@ bool Downloader::Fetch(const JobNames& names) {
     std::unique_ptr<HttpClient>& client;
     ~ReleaseClient() { client.reset(); }
   } release_client{client};
-  std::unique_ptr<TempFile> temp = services_.files->CreateTemp(names.temp);
+  // What an earlier fetch of this video left is continued, once proven to be the same video.
+  std::unique_ptr<TempFile> temp = services_.files->ContinueTemp(names.temp);
   state_.stop_requested = false;
   window_.Busy();
 
@@ -120,7 +122,8 @@ bool Downloader::Fetch(const JobNames& names) {
     client.reset();
   };
   try {
-    client->Get(names.url, *temp);
+    WindowRetryHost host(window_, state_);
+    RetryingFetch(*client, host, services_.retry_clock).Run(names.url, *temp);
   } catch (const NotConnected&) {
     // What a stop can end with; the fetch counts as complete.
   } catch (...) {

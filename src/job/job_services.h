@@ -7,6 +7,7 @@
 
 #include "job/encoder_runner.h"
 #include "job/job_window.h"
+#include "job/retrying_fetch.h"
 #include "platform/fs/file_system.h"
 #include "platform/http/http_client.h"
 
@@ -16,6 +17,8 @@ struct JobServices {
   std::unique_ptr<EncoderRunner> runner;
   // The folder of the program's executable, ending in its separator.
   std::string exe_folder;
+  // The time, waits and chance of the retries.
+  RetryClock retry_clock = SystemRetryClock();
 };
 
 // The system's services; the encoder runner handles the window's messages while it waits.

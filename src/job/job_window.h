@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "job/retry_wait.h"
+
 enum class Answer { Yes, No, Closed };
 
 class JobWindow {
@@ -28,6 +30,11 @@ class JobWindow {
   virtual void Idle() = 0;
   virtual void FetchCompleted() = 0;
   virtual void FetchFailed() = 0;
+  // The fetch broke off and waits to try again; called again as each second goes. The bar keeps
+  // its place; the transfer text says what happened and what comes.
+  virtual void WaitingToRetry(const RetryWait& wait) = 0;
+  // Whether the user has asked to close the window: the job then starts no further try.
+  virtual bool CloseRequested() = 0;
   // The encoder runs and Stop may end it; everything else stays as Idle left it. Told again when
   // a job started inside the wait has ended and this encoder still runs.
   virtual void Converting() = 0;

@@ -78,6 +78,16 @@ void FormJobWindow::FetchCompleted() {
   ShowOnTaskbar(TBPF_NORMAL, 100);
 }
 
+// The bar keeps its place; the taskbar button shows the transfer paused.
+void FormJobWindow::WaitingToRetry(const RetryWait& wait) {
+  form_.MainStatusBar.SetPanelText(kTransferTextPanel, RetryWaitText(wait, hooks_.decimal_separator()));
+  form_.MainStatusBar.Repaint();
+  const std::optional<int64_t> percent = wait.total ? Percentage(wait.held, *wait.total) : std::nullopt;
+  ShowOnTaskbar(TBPF_PAUSED, percent ? static_cast<int>(std::clamp<int64_t>(*percent, 0, 100)) : 0);
+}
+
+bool FormJobWindow::CloseRequested() { return form_.CloseRequested(); }
+
 // The failure shows on the taskbar until the window has shown its report (JobEnded).
 void FormJobWindow::FetchFailed() { ShowOnTaskbar(TBPF_ERROR, 100); }
 

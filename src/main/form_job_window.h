@@ -42,6 +42,8 @@ class FormJobWindow final : public JobWindow {
   void Idle() override;
   void FetchCompleted() override;
   void FetchFailed() override;
+  void WaitingToRetry(const RetryWait& wait) override;
+  bool CloseRequested() override;
   void Converting() override;
   void ConversionEnded() override;
   // The click's job has returned and its report, if it had one, has been answered.

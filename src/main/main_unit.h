@@ -143,6 +143,12 @@ class T_mainForm : public ui::CustomWindow {
   // WM_ENDSESSION: ending is its wParam.
   void OnEndSession(bool ending);
 
+ public:
+  // Whether a close was asked for while a job runs (it is carried out once the job has returned).
+  bool CloseRequested() const { return close_requested_; }
+
+ private:
+
   Application& app_;
   Options options_;
   Layout layout_;

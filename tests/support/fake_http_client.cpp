@@ -31,8 +31,10 @@ class FakeHttpClient final : public HttpClient {
     disconnected_ = true;
   }
 
-  void Get(const std::string& url, BodyFile& file) override {
+  void Get(const std::string& url, BodyFile& file, ResumeState&) override {
     http_.urls.push_back(url);
+    // A file that holds bytes gets the whole video again, as from a server that ignores Range.
+    if (file.Position() > 0) file.Empty();
     int64_t count = 0;
     for (const FakeStep& step : http_.script) {
       switch (step.kind) {

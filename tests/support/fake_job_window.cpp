@@ -29,6 +29,11 @@ void FakeJobWindow::Transferred(int64_t bytes, std::optional<int64_t> total) {
   transfers.push_back({bytes, total});
 }
 
+void FakeJobWindow::WaitingToRetry(const RetryWait& wait) {
+  if (moments.empty() || moments.back() != "waiting") moments.push_back("waiting");
+  waits.push_back(RetryWaitText(wait, '.'));
+}
+
 void FakeJobWindow::HandlePendingMessages() {
   ++messages;
   if (on_messages) on_messages();

@@ -32,6 +32,8 @@ class FakeJobWindow : public JobWindow {
   std::function<void()> on_messages;
   // Makes Transferred fail, as a drawing failure would.
   bool fail_display = false;
+  // The user asked to close the window.
+  bool closing = false;
 
   // What the job told.
   bool busy = false;
@@ -39,6 +41,7 @@ class FakeJobWindow : public JobWindow {
   std::vector<ShownTransfer> transfers;
   std::vector<std::string> dialogs;  // "error: ...", "ask: ..."
   std::vector<std::string> moments;
+  std::vector<std::string> waits;  // the texts of the retry waits, under a point as separator
   int messages = 0;
 
   std::string LinkText() override { return link; }
@@ -56,6 +59,8 @@ class FakeJobWindow : public JobWindow {
   void Idle() override;
   void FetchCompleted() override { moments.push_back("completed"); }
   void FetchFailed() override { moments.push_back("failed"); }
+  void WaitingToRetry(const RetryWait& wait) override;
+  bool CloseRequested() override { return closing; }
   void Converting() override {
     stop_offered = true;
     moments.push_back("converting");

@@ -21,6 +21,7 @@ class FaultyFiles final : public FileSystem {
   std::vector<std::string> moves;
 
   std::unique_ptr<TempFile> CreateTemp(const std::string& path) override { return real_->CreateTemp(path); }
+  std::unique_ptr<TempFile> ContinueTemp(const std::string& path) override { return real_->ContinueTemp(path); }
   bool Exists(const std::string& path) override { return real_->Exists(path); }
   FileResult Delete(const std::string& path) override {
     moves.push_back("delete " + path);

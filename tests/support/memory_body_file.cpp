@@ -23,3 +23,8 @@ void MemoryBodyFile::Empty() {
   position_ = 0;
   ++empties_;
 }
+
+void MemoryBodyFile::ReadBack(int64_t offset, char* data, size_t size) {
+  if (offset < 0 || static_cast<size_t>(offset) + size > data_.size()) throw Error("read past the end");
+  data_.copy(data, size, static_cast<size_t>(offset));
+}

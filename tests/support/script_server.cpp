@@ -65,9 +65,16 @@ bool Readable(sock_t s, int ms) {
 #endif
 }
 
+// A client that hangs up mid-answer (as one refusing a body does) must not end the test program.
+#ifdef MSG_NOSIGNAL
+constexpr int kSendFlags = MSG_NOSIGNAL;
+#else
+constexpr int kSendFlags = 0;
+#endif
+
 bool SendAll(sock_t s, const char* data, size_t size) {
   while (size > 0) {
-    int n = send(s, data, static_cast<int>(size < 65536 ? size : 65536), 0);
+    int n = send(s, data, static_cast<int>(size < 65536 ? size : 65536), kSendFlags);
     if (n <= 0) return false;
     data += n;
     size -= static_cast<size_t>(n);

@@ -161,7 +161,8 @@ TEST_F(JobFlow, FailedFetchGoesIdleKeepsTheTemporaryFileAndReports) {
   EXPECT_FALSE(FileThere(Target()));
 }
 
-TEST_F(JobFlow, LeftOverTemporaryFileIsEmptiedAndReused) {
+// A server that does not continue it sends the whole video, which replaces what was left.
+TEST_F(JobFlow, LeftOverTemporaryFileIsReplacedByAWholeAnswer) {
   WriteFile(Temp(), "a much longer left-over body");
   http.script = {Begin(3), Data("new")};
   EXPECT_EQ(Run(), "");

@@ -13,6 +13,7 @@ class ExistingFiles final : public FileSystem {
  public:
   std::set<std::string> files;
   std::unique_ptr<TempFile> CreateTemp(const std::string&) override { throw Error("not here"); }
+  std::unique_ptr<TempFile> ContinueTemp(const std::string&) override { throw Error("not here"); }
   bool Exists(const std::string& path) override { return files.count(path) > 0; }
   FileResult Delete(const std::string&) override { return {false, "not here"}; }
   FileResult Rename(const std::string&, const std::string&) override { return {false, "not here"}; }

@@ -28,6 +28,9 @@ class FileSystem {
   // Creates the file, or empties and reuses one that exists, positioned at its start.
   // Throws Error "Cannot create file "<path>". " followed by the system's text.
   virtual std::unique_ptr<TempFile> CreateTemp(const std::string& path) = 0;
+  // Opens the file to go on with it: made when missing, its bytes kept, positioned at their end.
+  // Throws as CreateTemp.
+  virtual std::unique_ptr<TempFile> ContinueTemp(const std::string& path) = 0;
   virtual bool Exists(const std::string& path) = 0;
   virtual FileResult Delete(const std::string& path) = 0;
   // Gives from the name to, in the same folder; fails when to exists, never replacing it.

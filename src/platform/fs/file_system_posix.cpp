@@ -76,6 +76,18 @@ class PosixTempFile final : public TempFile {
     return position;
   }
 
+  void ReadBack(int64_t offset, char* data, size_t size) override {
+    while (size > 0) {
+      ssize_t got = ::pread(fd_.get(), data, size, offset);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) Fail();
+      if (got == 0) throw Error("The file is shorter than what it held");
+      data += got;
+      size -= static_cast<size_t>(got);
+      offset += got;
+    }
+  }
+
  private:
   [[noreturn]] static void Fail() { throw Error(SystemText(errno)); }
   Fd fd_;
@@ -83,17 +95,22 @@ class PosixTempFile final : public TempFile {
 
 class PosixFileSystem final : public FileSystem {
  public:
-  std::unique_ptr<TempFile> CreateTemp(const std::string& path) override {
+  // keep: the bytes stay and the position is at their end; otherwise the file is emptied.
+  static std::unique_ptr<TempFile> Open(const std::string& path, bool keep) {
     Fd fd(::open(NativePath(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
     // The lock stands in for an unshared open; the file is emptied only once it is ours.
     // Only a file with bytes is truncated: a truncation to zero makes ext4 flush the whole body
     // when the file is closed.
     struct stat info {};
     if (fd.get() < 0 || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(fd.get(), &info) != 0 ||
-        (info.st_size > 0 && ::ftruncate(fd.get(), 0) != 0))
+        (!keep && info.st_size > 0 && ::ftruncate(fd.get(), 0) != 0) ||
+        (keep && ::lseek(fd.get(), 0, SEEK_END) < 0))
       throw Error(CreateFileErrorText(path, SystemText(errno)));
     return std::make_unique<PosixTempFile>(std::move(fd));
   }
+
+  std::unique_ptr<TempFile> CreateTemp(const std::string& path) override { return Open(path, false); }
+  std::unique_ptr<TempFile> ContinueTemp(const std::string& path) override { return Open(path, true); }
 
   bool Exists(const std::string& path) override {
     struct stat info {};

@@ -57,6 +57,28 @@ class WinTempFile final : public TempFile {
     return position.QuadPart;
   }
 
+  void ReadBack(int64_t offset, char* data, size_t size) override {
+    // A read moves the one file pointer the writes use: it is put back however the read ends.
+    struct KeepPosition {
+      WinTempFile& file;
+      int64_t at;
+      ~KeepPosition() {
+        LARGE_INTEGER target{};
+        target.QuadPart = at;
+        SetFilePointerEx(file.handle_, target, nullptr, FILE_BEGIN);
+      }
+    } keep{*this, Position()};
+    Seek(offset);
+    while (size > 0) {
+      DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+      DWORD got = 0;
+      if (!ReadFile(handle_, data, chunk, &got, nullptr)) Fail();
+      if (got == 0) throw Error("The file is shorter than what it held");
+      data += got;
+      size -= got;
+    }
+  }
+
  private:
   [[noreturn]] static void Fail() { throw Error(SystemErrorText(GetLastError())); }
 
@@ -87,21 +109,8 @@ class FileHandle {
 
 class WinFileSystem final : public FileSystem {
  public:
-  std::unique_ptr<TempFile> CreateTemp(const std::string& path) override {
-    // Share mode 0: nobody else may open the file while the body is written into it.
-    // OPEN_ALWAYS, and emptying only a file that has bytes: truncating a new file to zero makes
-    // some file systems (ext4 under Wine) write the whole body out when it is closed, which
-    // would hold up the window for a large video.
-    HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-      throw Error(CreateFileErrorText(path, SystemErrorText(GetLastError())));
-    auto file = std::make_unique<WinTempFile>(handle);
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(handle, &size) || (size.QuadPart > 0 && !SetEndOfFile(handle)))
-      throw Error(CreateFileErrorText(path, SystemErrorText(GetLastError())));
-    return file;
-  }
+  std::unique_ptr<TempFile> CreateTemp(const std::string& path) override { return Open(path, false); }
+  std::unique_ptr<TempFile> ContinueTemp(const std::string& path) override { return Open(path, true); }
 
   bool Exists(const std::string& path) override {
     DWORD attributes = GetFileAttributesA(path.c_str());
@@ -156,6 +165,25 @@ class WinFileSystem final : public FileSystem {
   }
 
  private:
+  // keep: the bytes stay and the position is at their end; otherwise the file is emptied.
+  static std::unique_ptr<TempFile> Open(const std::string& path, bool keep) {
+    // Share mode 0: nobody else may open the file while the body is written into it.
+    // OPEN_ALWAYS, and emptying only a file that has bytes: truncating a new file to zero makes
+    // some file systems (ext4 under Wine) write the whole body out when it is closed, which
+    // would hold up the window for a large video.
+    HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+      throw Error(CreateFileErrorText(path, SystemErrorText(GetLastError())));
+    auto file = std::make_unique<WinTempFile>(handle);
+    LARGE_INTEGER size{}, zero{};
+    const bool ok = GetFileSizeEx(handle, &size) &&
+                    (keep ? SetFilePointerEx(handle, zero, nullptr, FILE_END) != 0
+                          : (size.QuadPart == 0 || SetEndOfFile(handle)));
+    if (!ok) throw Error(CreateFileErrorText(path, SystemErrorText(GetLastError())));
+    return file;
+  }
+
   static constexpr DWORD kCopyPiece = 1 << 20;
 };
 

@@ -16,4 +16,8 @@ class BodyFile {
   // Size 0, position 0.
   virtual void Empty() = 0;
   virtual int64_t Position() const = 0;
+  // Reads size bytes that were written at offset, keeping the position (a continued fetch
+  // compares what it is sent again with what the file holds). Throws Error when they cannot all
+  // be read.
+  virtual void ReadBack(int64_t offset, char* data, size_t size) = 0;
 };

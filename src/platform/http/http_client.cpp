@@ -1,9 +1,14 @@
 #include "platform/http/http_client.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "platform/error.h"
+#include "platform/http/continued_body.h"
 #include "platform/http/http_connection.h"
 #include "platform/http/http_cookies.h"
 #include "platform/http/http_limits.h"
+#include "platform/http/http_ranges.h"
 #include "platform/http/http_request.h"
 #include "platform/http/http_response.h"
 #include "platform/http/http_url.h"
@@ -13,6 +18,36 @@ namespace {
 const char kClosedGracefully[] = "Connection Closed Gracefully.";
 constexpr int kMaxRequests = 15;
 constexpr int kMaxInterimResponses = 20;
+// How much of what the file holds a continued fetch asks for again, to compare it.
+constexpr int64_t kOverlap = 65536;
+
+// Answers that say "not now" rather than "no".
+bool IsRetryableStatus(int code) {
+  return code == 408 || code == 429 || code == 500 || code == 502 || code == 503 || code == 504;
+}
+
+std::optional<FetchFailure::Kind> ConnectFailureKind(int socket_error) {
+  switch (socket_error) {
+    case 10061: return FetchFailure::Kind::kRefused;
+    case 10060: return FetchFailure::Kind::kConnectTimedOut;
+    case 11001:
+    case 11002:
+    case 11003:
+    case 11004: return FetchFailure::Kind::kLookupFailed;
+    default: return std::nullopt;
+  }
+}
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (Lower(text[i]) != Lower(prefix[i])) return false;
+  return true;
+}
+
+bool SameWord(const std::string& a, const std::string& b) { return a.size() == b.size() && StartsWithNoCase(a, b); }
 
 bool IsRedirect(const ResponseHead& head) {
   const std::string* location = head.Find("Location");
@@ -30,12 +65,13 @@ class Client : public HttpClient {
     proxy_port_ = port;
   }
   void SetEvents(HttpEvents* events) override {
+    events_ = events;
     connection_.SetEvents(events);
     reader_.SetEvents(events);
   }
   void Disconnect() override { connection_.Disconnect(); }
 
-  void Get(const std::string& url, BodyFile& file) override {
+  void Get(const std::string& url, BodyFile& file, ResumeState& resume) override {
     // Nothing of one fetch (connection, cookies) is kept for the next.
     struct EndOfFetch {
       Client* c;
@@ -43,10 +79,20 @@ class Client : public HttpClient {
     } end{this};
     cookies_ = CookieJar();
     HttpUrl target = ParseHttpUrl(url);
+    // Where the bytes asked for start: a little below what the file holds, so that what is sent
+    // again can be compared; -1 for the whole file.
+    const int64_t held = file.Position();
+    int64_t ask = held > 0 ? held - std::min<int64_t>(held, kOverlap) : -1;
     for (int requests = 1;; ++requests) {
-      ResponseHead head = Exchange(target);
+      RangeAsk range;
+      if (ask >= 0) {
+        range.start = ask;
+        if (IsStrongEntityTag(resume.etag)) range.if_range = resume.etag;
+      }
+      ResponseHead head = Exchange(target, range);
       for (const std::string& value : head.FindAll("Set-Cookie")) cookies_.Store(target, value);
       const bool redirect = follow_redirects_ && IsRedirect(head);
+      if (!redirect && ask >= 0 && head.code == 416) return EndUnsatisfiable(head, file, resume);
       if (!redirect && (head.code < 200 || head.code > 299)) FailWithStatus(head);
       BodyFraming framing = FrameBody(head);
       bool keep = !framing.had_both && framing.kind != BodyFraming::kUntilClose &&
@@ -63,33 +109,30 @@ class Client : public HttpClient {
         } catch (const Error&) {
           keep = false;
         }
-        file.Empty();
+        // What a continued fetch holds is asked for again at the new place.
+        if (ask < 0) file.Empty();
         target = ResolveLocation(target, *location);
         Finish(keep);
         continue;
       }
 
-      // Success: the body goes into the file.
-      if (framing.kind == BodyFraming::kLength && framing.length > 0) file.Reserve(framing.length);
-      BodyEnd ending;
-      try {
-        ending = reader_.ReadBody(framing, &file, -1);
-      } catch (const Error&) {
-        file.CutAtPosition();  // the announced size must not outlive a broken transfer
-        throw;
+      if (ask >= 0 && head.code != 206) {
+        if (head.code != 200) {
+          Finish(false);
+          throw FetchFailure(FetchFailure::Kind::kChanged, kVideoChanged);
+        }
+        // The server sends the whole file instead: it is taken from the start.
+        file.Empty();
+        ask = -1;
       }
-      file.CutAtPosition();
-      Finish(keep && ending == BodyEnd::kComplete);
-      switch (ending) {
-        case BodyEnd::kComplete:
-        case BodyEnd::kStopped:
-          return;
-        case BodyEnd::kStoppedInLine:
-          throw NotConnected();
-        case BodyEnd::kClosedEarly:
-        case BodyEnd::kTimedOut:
-          throw Error(kClosedGracefully);
-      }
+      if (ask < 0 && head.code != 206) return TakeWhole(head, framing, keep, file, resume);
+      // A part nobody asked for is taken only when it is the file's start.
+      if (ask < 0) ask = 0;
+      std::optional<int64_t> next = TakePart(head, framing, keep, file, resume, ask);
+      if (!next) return;
+      // A part that ends short of the whole: the next request goes on right after it.
+      ask = *next;
+      requests = 0;
     }
   }
 
@@ -97,22 +140,42 @@ class Client : public HttpClient {
   bool ThroughProxy() const { return !proxy_host_.empty(); }
 
   // Sends the request for target and reads the answer's head, skipping interim (1xx) answers.
-  ResponseHead Exchange(const HttpUrl& target) {
+  ResponseHead Exchange(const HttpUrl& target, const RangeAsk& range) {
     const std::string host = ThroughProxy() ? proxy_host_ : target.ConnectHost();
     const int port = ThroughProxy() ? proxy_port_ : target.port;
-    const std::string request = BuildGetRequest(target, ThroughProxy(), cookies_.HeaderFor(target));
+    const std::string request = BuildGetRequest(target, ThroughProxy(), cookies_.HeaderFor(target), range);
+    try {
+      return ExchangeOn(host, port, request);
+    } catch (const SocketError& e) {
+      // Past the connect, a socket failure means the connection was lost.
+      throw FetchFailure(FetchFailure::Kind::kLost, e.what());
+    }
+  }
+
+  // Connects when needed, classifying a failed connect by what may be tried again.
+  void Open(const std::string& host, int port) {
+    try {
+      connection_.Open(host, port);
+    } catch (const SocketError& e) {
+      std::optional<FetchFailure::Kind> kind = ConnectFailureKind(e.number());
+      if (!kind) throw Error(e.what());  // not a lost connection either
+      throw FetchFailure(*kind, e.what());
+    }
+  }
+
+  ResponseHead ExchangeOn(const std::string& host, int port, const std::string& request) {
     ResponseHead head;
     for (int attempt = 0;; ++attempt) {
       bool reused = attempt == 0 && connection_.CanReuse(host, port);
       if (!reused) {
         reader_.Clear();
-        connection_.Open(host, port);
+        Open(host, port);
       }
       try {
         connection_.SendAll(request);
         if (reader_.ReadHead(&head) == ResponseReader::HeadResult::kHead) break;
         // A kept connection the server closed meanwhile: try once more on a new one.
-        if (!reused) throw Error(kClosedGracefully);
+        if (!reused) throw FetchFailure(FetchFailure::Kind::kLost, kClosedGracefully);
       } catch (const Error&) {
         if (!reused || connection_.Stopped()) throw;
       }
@@ -122,7 +185,8 @@ class Client : public HttpClient {
     // (and so from the idle events through which Stop acts).
     for (int interim = 0; head.code >= 100 && head.code <= 199 && head.code != 101; ++interim) {
       if (interim == kMaxInterimResponses) throw Error("Too many interim responses");
-      if (reader_.ReadHead(&head) != ResponseReader::HeadResult::kHead) throw Error(kClosedGracefully);
+      if (reader_.ReadHead(&head) != ResponseReader::HeadResult::kHead)
+        throw FetchFailure(FetchFailure::Kind::kLost, kClosedGracefully);
     }
     return head;
   }
@@ -136,8 +200,121 @@ class Client : public HttpClient {
     } catch (const Error&) {
     }
     Finish(false);
-    if (ending == BodyEnd::kTimedOut) throw Error("Read Timeout");
-    throw Error(head.status_line);
+    const std::string message = ending == BodyEnd::kTimedOut ? "Read Timeout" : head.status_line;
+    if (IsRetryableStatus(head.code)) {
+      const std::string* retry_after = head.Find("Retry-After");
+      throw FetchFailure(FetchFailure::Kind::kStatus, message, head.code, retry_after ? *retry_after : "");
+    }
+    throw Error(message);
+  }
+
+  // The answer to a plain GET: the body goes into the file from its start, and tells the
+  // download what it is.
+  void TakeWhole(const ResponseHead& head, const BodyFraming& framing, bool keep, BodyFile& file,
+                 ResumeState& resume) {
+    const std::string* etag = head.Find("ETag");
+    resume.answered = true;
+    resume.etag = etag ? *etag : "";
+    resume.total = framing.kind == BodyFraming::kLength ? framing.length : -1;
+    if (framing.kind == BodyFraming::kLength && framing.length > 0) file.Reserve(framing.length);
+    ReadSuccessBody(framing, file, file, keep);
+  }
+
+  // A 206 to a continued fetch: joined only when it is the rest of the same file. Returns where
+  // the next request starts when it ended short of the whole, nullopt when the file is complete
+  // or the fetch was stopped.
+  std::optional<int64_t> TakePart(const ResponseHead& head, const BodyFraming& framing, bool keep, BodyFile& file,
+                                  ResumeState& resume, int64_t ask) {
+    const std::vector<std::string> ranges = head.FindAll("Content-Range");
+    std::optional<ContentRange> range;
+    if (ranges.size() == 1) range = ParseContentRange(ranges[0]);
+    const std::string* etag = head.Find("ETag");
+    const std::string* type = head.Find("Content-Type");
+    const std::string* coding = head.Find("Content-Encoding");
+    const int64_t held = file.Position();
+    // A whole shorter than what the file holds means the file is not (only) this video.
+    const bool same = range && !range->unsatisfied && range->complete >= held && range->first == ask &&
+                      range->last < range->complete &&
+                      (!resume.answered || resume.total < 0 || range->complete == resume.total) &&
+                      (framing.kind != BodyFraming::kLength || framing.length == range->last - range->first + 1) &&
+                      !(type && StartsWithNoCase(*type, "multipart/byteranges")) &&
+                      !(coding && !coding->empty() && !SameWord(*coding, "identity")) &&
+                      !(etag && !resume.etag.empty() && *etag != resume.etag);
+    if (!same) {
+      Finish(false);
+      throw FetchFailure(FetchFailure::Kind::kChanged, kVideoChanged);
+    }
+    if (!resume.answered) resume.etag = etag ? *etag : "";
+    resume.answered = true;
+    resume.total = range->complete;
+
+    if (range->last + 1 > held) file.Reserve(range->last + 1);
+    ContinuedFile part(file, range->first, range->last);
+    WholeFileEvents whole(events_, range->first, held);
+    if (events_) events_->WorkBegin(range->complete);
+    reader_.SetEvents(&whole);
+    struct RestoreEvents {
+      Client* c;
+      ~RestoreEvents() { c->reader_.SetEvents(c->events_); }
+    } restore{this};
+    if (ReadSuccessBody(framing, part, file, keep)) return std::nullopt;
+    if (part.Next() != range->last + 1) {
+      // A body framed by the close (or by chunks) that ended before the range did.
+      throw FetchFailure(FetchFailure::Kind::kLost, kClosedGracefully);
+    }
+    if (range->last + 1 < range->complete) return range->last + 1;
+    return std::nullopt;
+  }
+
+  // A 416 to a continued fetch: the file is complete when the server's whole length is what the
+  // file holds, and what was announced; anything else means the file is not what it was.
+  void EndUnsatisfiable(const ResponseHead& head, BodyFile& file, const ResumeState& resume) {
+    const std::vector<std::string> ranges = head.FindAll("Content-Range");
+    std::optional<ContentRange> range;
+    if (ranges.size() == 1) range = ParseContentRange(ranges[0]);
+    const int64_t held = file.Position();
+    const bool complete = range && range->unsatisfied && range->complete == held &&
+                          (resume.total < 0 || resume.total == held);
+    try {
+      reader_.ReadBody(FrameBody(head), nullptr, limits_.error_pause_ms);
+    } catch (const Error&) {
+    }
+    Finish(false);
+    if (!complete) throw FetchFailure(FetchFailure::Kind::kChanged, kVideoChanged);
+    if (events_) {
+      events_->WorkBegin(held);
+      events_->Work(held);
+    }
+  }
+
+  // Reads a success body through sink into file, which is cut back to what was written however
+  // the reading ends. True when it ended by a stop; throws for a body that broke off.
+  bool ReadSuccessBody(const BodyFraming& framing, BodyFile& sink, BodyFile& file, bool keep) {
+    BodyEnd ending;
+    try {
+      ending = reader_.ReadBody(framing, &sink, limits_.body_stall_ms);
+    } catch (const SocketError& e) {
+      file.CutAtPosition();  // the announced size must not outlive a broken transfer
+      throw FetchFailure(FetchFailure::Kind::kLost, e.what());
+    } catch (const Error&) {
+      file.CutAtPosition();
+      throw;
+    }
+    file.CutAtPosition();
+    Finish(keep && ending == BodyEnd::kComplete);
+    switch (ending) {
+      case BodyEnd::kComplete:
+        return false;
+      case BodyEnd::kStopped:
+        return true;
+      case BodyEnd::kStoppedInLine:
+        throw NotConnected();
+      case BodyEnd::kClosedEarly:
+        throw FetchFailure(FetchFailure::Kind::kLost, kClosedGracefully);
+      case BodyEnd::kTimedOut:
+        throw FetchFailure(FetchFailure::Kind::kStalled, "Read Timeout");
+    }
+    return false;
   }
 
   // Ends one exchange: the connection stays open for the next request only when keep says so
@@ -156,6 +333,7 @@ class Client : public HttpClient {
   }
 
   HttpLimits limits_;
+  HttpEvents* events_ = nullptr;
   bool follow_redirects_ = false;
   std::string proxy_host_;
   int proxy_port_ = 0;

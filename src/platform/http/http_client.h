@@ -15,6 +15,40 @@ class NotConnected : public Error {
   NotConnected() : Error("Not Connected") {}
 };
 
+// A failed fetch that may be worth trying again, as the job decides; its text is what the user is
+// shown should it be reported. Failures of other kinds are plain Errors and are never retried.
+class FetchFailure : public Error {
+ public:
+  enum class Kind {
+    kLost,             // reset, or closed before the answer or its body was complete
+    kStalled,          // no byte of the body for HttpLimits::body_stall_ms
+    kRefused,          // the connect was refused
+    kConnectTimedOut,  // the connect got no answer
+    kLookupFailed,     // the host name was not found
+    kStatus,           // 408, 429, 500, 502, 503 or 504
+    kChanged,          // the answer to a continued fetch is not the rest of the same file
+  };
+  FetchFailure(Kind kind, const std::string& message, int status = 0, std::string retry_after = {})
+      : Error(message), kind_(kind), status_(status), retry_after_(std::move(retry_after)) {}
+  Kind kind() const { return kind_; }
+  // kStatus: the answer's code and its Retry-After value as sent (empty when none).
+  int status() const { return status_; }
+  const std::string& retry_after() const { return retry_after_; }
+
+ private:
+  Kind kind_;
+  int status_;
+  std::string retry_after_;
+};
+
+// What a fetch that continues a file knows of the first answer of the download. The job keeps it
+// across its tries; the client fills it in from the first answer that carries the body.
+struct ResumeState {
+  bool answered = false;
+  std::string etag;    // that answer's ETag as sent; empty when it had none
+  int64_t total = -1;  // the file's whole length as it announced it; -1 when it did not
+};
+
 // Raised on the calling thread from inside Get.
 class HttpEvents {
  public:
@@ -37,8 +71,18 @@ class HttpClient {
   virtual void SetProxy(const std::string& server, int port) = 0;
   virtual void SetEvents(HttpEvents* events) = 0;
   // Fetches url into file; returns when the transfer has ended. Throws Error carrying the
-  // message on failure, NotConnected after a Disconnect with something still to read.
-  virtual void Get(const std::string& url, BodyFile& file) = 0;
+  // message on failure (FetchFailure for one worth trying again), NotConnected after a Disconnect
+  // with something still to read.
+  //
+  // A file that holds bytes already is continued: only what is missing is asked for, and it is
+  // joined only when the answer proves to be the rest of the same file (resume tells what the
+  // first answer said); otherwise the failure is FetchFailure::Kind::kChanged and the file is
+  // left as it was. An empty file gets a plain GET.
+  virtual void Get(const std::string& url, BodyFile& file, ResumeState& resume) = 0;
+  void Get(const std::string& url, BodyFile& file) {
+    ResumeState fresh;
+    Get(url, file, fresh);
+  }
   // Closes the connection at once; callable from inside an event.
   virtual void Disconnect() = 0;
 };

@@ -1,6 +1,7 @@
 #include "platform/http/http_request.h"
 
-std::string BuildGetRequest(const HttpUrl& url, bool through_proxy, const std::string& cookie) {
+std::string BuildGetRequest(const HttpUrl& url, bool through_proxy, const std::string& cookie,
+                            const RangeAsk& range) {
   std::string r = "GET ";
   if (through_proxy) r += "http://" + url.host + ":" + std::to_string(url.port);
   r += url.target + " HTTP/1.1\r\n";
@@ -9,6 +10,10 @@ std::string BuildGetRequest(const HttpUrl& url, bool through_proxy, const std::s
   r += "Accept: text/html, */*\r\n";
   r += "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n";
   if (!cookie.empty()) r += "Cookie: " + cookie + "\r\n";
+  if (range.start >= 0) {
+    r += "Range: bytes=" + std::to_string(range.start) + "-\r\n";
+    if (!range.if_range.empty()) r += "If-Range: " + range.if_range + "\r\n";
+  }
   r += "\r\n";
   return r;
 }

@@ -9,6 +9,8 @@ namespace {
 
 const char kClosedGracefully[] = "Connection Closed Gracefully.";
 
+[[noreturn]] void ThrowClosed() { throw FetchFailure(FetchFailure::Kind::kLost, kClosedGracefully); }
+
 bool SameText(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
@@ -40,19 +42,6 @@ std::vector<std::string> SplitList(const std::string& value) {
   return items;
 }
 
-// A non-negative decimal that fits 64 bits, or -1.
-int64_t ParseLength(const std::string& text) {
-  if (text.empty() || text.size() > 19) return -1;
-  int64_t v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return -1;
-    int d = c - '0';
-    if (v > (std::numeric_limits<int64_t>::max() - d) / 10) return -1;
-    v = v * 10 + d;
-  }
-  return v;
-}
-
 int StatusCode(const std::string& line) {
   size_t s = line.find(' ');
   if (s == std::string::npos) return -1;
@@ -70,6 +59,18 @@ int StatusCode(const std::string& line) {
 }
 
 }  // namespace
+
+int64_t ParseLength(const std::string& text) {
+  if (text.empty() || text.size() > 19) return -1;
+  int64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return -1;
+    int d = c - '0';
+    if (v > (std::numeric_limits<int64_t>::max() - d) / 10) return -1;
+    v = v * 10 + d;
+  }
+  return v;
+}
 
 const std::string* ResponseHead::Find(const std::string& name) const {
   for (const auto& h : headers)
@@ -195,7 +196,7 @@ ResponseReader::HeadResult ResponseReader::ReadHead(ResponseHead* head) {
   if (r == LineResult::kStopped) throw NotConnected();
   if (r != LineResult::kLine) {
     if (!HasBuffered()) return HeadResult::kClosedAtOnce;
-    throw Error(kClosedGracefully);
+    ThrowClosed();
   }
   head->status_line = line;
   head->code = StatusCode(line);
@@ -205,7 +206,7 @@ ResponseReader::HeadResult ResponseReader::ReadHead(ResponseHead* head) {
   for (;;) {
     r = ReadLine(&line, kMaxLineBytes, "Header line too long", -1);
     if (r == LineResult::kStopped) throw NotConnected();
-    if (r != LineResult::kLine) throw Error(kClosedGracefully);
+    if (r != LineResult::kLine) ThrowClosed();
     if (line.empty()) return HeadResult::kHead;
     total += line.size();
     if (total > kMaxHeadBytes) throw Error("Response headers too large");
@@ -224,6 +225,20 @@ void ResponseReader::Deliver(size_t size, BodyFile* file) {
   begin_ += size;
 }
 
+ByteSource::Result ResponseReader::FillKeeping(int pause_ms, BodyFile* file, int64_t* count) {
+  try {
+    return Fill(pause_ms);
+  } catch (const Error&) {
+    // A reset loses nothing that did arrive: a continued fetch goes on after the last byte.
+    const size_t part = Buffered();
+    if (part > 0) {
+      Deliver(part, file);
+      *count += static_cast<int64_t>(part);
+    }
+    throw;
+  }
+}
+
 BodyEnd ResponseReader::ReadCounted(int64_t length, BodyFile* file, int pause_ms) {
   int64_t count = 0;
   // What came with the headers (or the chunk line) is reported at once, as one piece of at most
@@ -238,7 +253,7 @@ BodyEnd ResponseReader::ReadCounted(int64_t length, BodyFile* file, int pause_ms
   while (count < length) {
     size_t block = static_cast<size_t>(std::min<int64_t>(kWorkBlock, length - count));
     while (Buffered() < block) {
-      ByteSource::Result r = Fill(pause_ms);
+      ByteSource::Result r = FillKeeping(pause_ms, file, &count);
       if (r == ByteSource::Result::kData) continue;
       // Keep what did arrive: it was validly received.
       size_t part = Buffered();
@@ -270,7 +285,7 @@ BodyEnd ResponseReader::ReadUntilClose(BodyFile* file, int pause_ms) {
   for (;;) {
     ByteSource::Result r = ByteSource::Result::kData;
     while (Buffered() < kWorkBlock) {
-      r = Fill(pause_ms);
+      r = FillKeeping(pause_ms, file, &count);
       if (r != ByteSource::Result::kData) break;
     }
     size_t take = std::min(Buffered(), kWorkBlock);

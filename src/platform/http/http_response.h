@@ -70,7 +70,7 @@ class ResponseReader {
 
   enum class HeadResult { kHead, kClosedAtOnce };
   // Reads a status line and its headers. kClosedAtOnce: the server closed before sending a byte.
-  // Throws Error: "Connection Closed Gracefully." for a close later in the head, "Not Connected"
+  // Throws FetchFailure "Connection Closed Gracefully." (kLost) for a close later in the head; Error: "Not Connected"
   // after a disconnect, a limit's text for an oversized head.
   HeadResult ReadHead(ResponseHead* head);
 
@@ -87,6 +87,8 @@ class ResponseReader {
   enum class LineResult { kLine, kClosed, kTimedOut, kStopped };
   LineResult ReadLine(std::string* line, size_t limit, const char* too_long, int pause_ms);
   ByteSource::Result Fill(int pause_ms);
+  // Fill within a body: when the source fails, what is buffered goes to the file first.
+  ByteSource::Result FillKeeping(int pause_ms, BodyFile* file, int64_t* count);
   BodyEnd ReadCounted(int64_t length, BodyFile* file, int pause_ms);
   BodyEnd ReadUntilClose(BodyFile* file, int pause_ms);
   BodyEnd ReadChunked(BodyFile* file, int pause_ms);
@@ -100,6 +102,9 @@ class ResponseReader {
   size_t begin_ = 0;
   size_t end_ = 0;
 };
+
+// A non-negative decimal of digits only that fits 64 bits (as Content-Length is read), or -1.
+int64_t ParseLength(const std::string& text);
 
 // Parses a chunk-size line (hex size, optional extensions). Throws Error when it is not valid.
 int64_t ParseChunkSize(const std::string& line);

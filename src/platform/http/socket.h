@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/error.h"
+
 // One address a name stands for, as the system's lookup gave it.
 struct SocketAddress {
   int family = 0;
@@ -79,6 +81,16 @@ class Socket {
 constexpr int kSocketSliceMs = 20;
 // How long a connect attempt holds up the next address (RFC 8305 suggests 250 ms).
 constexpr int kConnectStaggerMs = 250;
+
+// A failure the system's sockets reported; its text is SocketErrorMessage(number).
+class SocketError : public Error {
+ public:
+  explicit SocketError(int number);
+  int number() const { return number_; }
+
+ private:
+  int number_;
+};
 
 // "Socket Error # " number CR LF text, with the Winsock number and its fixed text.
 std::string SocketErrorMessage(int number);

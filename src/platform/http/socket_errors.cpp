@@ -54,4 +54,6 @@ std::string SocketErrorMessage(int number) {
   return "Socket Error # " + std::to_string(number) + "\r\n" + SocketErrorText(number);
 }
 
-void ThrowSocketError(int number) { throw Error(SocketErrorMessage(number)); }
+SocketError::SocketError(int number) : Error(SocketErrorMessage(number)), number_(number) {}
+
+void ThrowSocketError(int number) { throw SocketError(number); }

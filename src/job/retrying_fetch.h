@@ -1,0 +1,66 @@
+#pragma once
+// One download's fetch with its retries: a try that breaks off is tried again after a wait,
+// continuing the bytes the file holds; a file that changed on the server is fetched once more
+// from its start. The window is reached only through RetryHost, time only through RetryClock.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "job/retry_policy.h"
+#include "job/retry_wait.h"
+#include "platform/http/body_file.h"
+#include "platform/http/http_client.h"
+
+// What the retries need of the job around them.
+class RetryHost {
+ public:
+  virtual bool StopRequested() = 0;
+  // The window was asked to close: no further try is started.
+  virtual bool CloseRequested() = 0;
+  virtual void HandlePendingMessages() = 0;
+  // A wait before the next try begins, or counts down a second.
+  virtual void ShowRetryWait(const RetryWait& wait) = 0;
+  // The wait is over and the next try begins.
+  virtual void EndRetryWait(const RetryWait& wait) = 0;
+
+ protected:
+  ~RetryHost() = default;
+};
+
+struct RetryClock {
+  std::function<std::chrono::steady_clock::time_point()> now;
+  // Sleeps a short while between two looks at the window.
+  std::function<void(std::chrono::milliseconds)> sleep;
+  // Seconds since 1970 (UTC), for a Retry-After given as a date.
+  std::function<int64_t()> unix_now;
+  // Uniform in [0, 1), to spread the waits.
+  std::function<double()> random;
+};
+
+// The system's clocks and a random source seeded from the time.
+RetryClock SystemRetryClock();
+
+class RetryingFetch {
+ public:
+  enum class End { kComplete, kStopped };
+
+  RetryingFetch(HttpClient& client, RetryHost& host, RetryClock clock)
+      : client_(client), host_(host), clock_(std::move(clock)) {}
+
+  // Fetches url into file, continuing the bytes it already holds. Throws Error with the text to
+  // report: the last failure's, with a line on the tries when they are spent.
+  End Run(const std::string& url, BodyFile& file);
+  int Tries() const { return tries_; }
+
+ private:
+  // Waits as decided, answering the window; false when a stop ended the wait. Throws failure's
+  // text at once when the window is to close.
+  bool Wait(const RetryPolicy::Decision& decision, const FetchFailure& failure, int64_t held, int64_t total);
+  std::string SpentText(const FetchFailure& failure, int64_t held) const;
+
+  HttpClient& client_;
+  RetryHost& host_;
+  RetryClock clock_;
+  int tries_ = 0;
+};
