@@ -189,9 +189,16 @@ std::vector<int> MainWindow::PanelEdges() const {
 }
 
 std::string MainWindow::PanelText(int index) const {
-  Reader reader(Find(Control::MainStatusBar));
-  if (!reader.ok()) throw std::runtime_error("the status bar has no accessible object");
-  return reader.Get(index + 1).name;
+  const HWND bar = Find(Control::MainStatusBar);
+  // The object comes through the program's own queue: under emulation one ask in a busy moment
+  // can go unanswered, so a few asks within a bound are tried before the bar counts as having none.
+  const ULONGLONG give_up = GetTickCount64() + 5000;
+  for (;;) {
+    Reader reader(bar);
+    if (reader.ok()) return reader.Get(index + 1).name;
+    if (GetTickCount64() >= give_up) throw std::runtime_error("the status bar has no accessible object");
+    Sleep(50);
+  }
 }
 
 int MainWindow::ProgressPercent() const {
