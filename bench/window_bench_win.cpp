@@ -17,7 +17,7 @@
 #include <string>
 
 #include "job/site.h"
-#include "main/main_unit.h"
+#include "main/main_form.h"
 #include "platform/ui/application.h"
 
 namespace {
@@ -105,17 +105,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "error: %s\n", text.c_str());
     ++errors;
   });
-  T_mainForm::Options options;
+  FormServices options = MakeRealFormServices();
   options.documents_folder = [&] { return folder; };
-  options.show_error = [&](const std::string& text) {
+  options.show_error = [&](HWND, const std::string& text) {
     std::fprintf(stderr, "error: %s\n", text.c_str());
     ++errors;
   };
-  options.ask_yes_no = [](const std::string&) { return Answer::Yes; };
+  options.ask_yes_no = [](HWND, const std::string&) { return Answer::Yes; };
   std::unique_ptr<TimedWindow> timed;
   options.make_downloader = [&](JobWindow& window) {
     timed = std::make_unique<TimedWindow>(window);
-    return std::make_unique<Downloader>(*timed);
+    return std::make_unique<Downloader>(*timed, MakeRealServices(*timed));
   };
   T_mainForm form(app, options);
   g_form = &form;

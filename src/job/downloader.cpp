@@ -18,8 +18,6 @@ bool IsEmpty(const TempFile& file) {
 
 }  // namespace
 
-Downloader::Downloader(JobWindow& window) : Downloader(window, MakeRealServices(window)) {}
-
 Downloader::Downloader(JobWindow& window, JobServices services)
     : window_(window), services_(std::move(services)) {}
 
@@ -47,10 +45,9 @@ Downloader::ActiveJob::~ActiveJob() {
     owner_.window_.Converting();
 }
 
-void Downloader::Run() {
-  RunningJobs::Entry running = running_.Begin();  // the link check gives it the job's files
+void Downloader::Run(RunningJobs::Entry& job) {
   std::optional<JobNames> names = CheckLink(
-      {window_.LinkText(), window_.SaveFolder(), window_.FormatIndex()}, window_, *services_.files, running);
+      {window_.LinkText(), window_.SaveFolder(), window_.FormatIndex()}, window_, *services_.files, job);
   if (!names) return;
   ActiveJob active(*this);
 

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "job/conversion.h"
-
 #include "job/fetch_progress.h"
 #include "job/job_names.h"
 #include "job/job_services.h"
@@ -15,14 +14,14 @@ inline constexpr char kEmptyAnswerText[] = "The server's answer held no video, s
 
 class Downloader {
  public:
-  explicit Downloader(JobWindow& window);
   Downloader(JobWindow& window, JobServices services);
   Downloader(const Downloader&) = delete;
   Downloader& operator=(const Downloader&) = delete;
 
-  // Runs one whole job, from the link check to the delete of the temporary file.
-  // Throws Error for the standard error report.
-  void Run();
+  // Runs one whole job, from the link check to the delete of the temporary file. job is its entry
+  // in Jobs(), made by the caller so that the job counts as running until its report has been
+  // answered; the link check gives it the job's files. Throws Error for the standard error report.
+  void Run(RunningJobs::Entry& job);
   // Stops the innermost job: its encoder while one runs (the conversion then fails as stopped),
   // else its fetch (the stop request, which the fetch reads).
   void RequestStop();

@@ -4,7 +4,7 @@
 
 #include "platform/fs/same_file.h"
 
-RunningJobs::Entry RunningJobs::Add(const JobNames& names) {
+RunningJobs::Entry RunningJobs::Begin(const JobNames& names) {
   jobs_.push_back(names);
   return Entry(*this, std::prev(jobs_.end()));
 }

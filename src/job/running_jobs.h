@@ -28,10 +28,9 @@ class RunningJobs {
     std::list<JobNames>::iterator it_;
   };
 
-  // Registers a job until the returned entry is destroyed: with its files, or (Begin) before they
-  // are known, from the click that starts it.
-  Entry Add(const JobNames& names);
-  Entry Begin() { return Add(JobNames{}); }
+  // Registers a job, from the click that starts it, until the returned entry is destroyed; its
+  // files come with SetNames once the link check knows them.
+  Entry Begin(const JobNames& names = {});
   bool Empty() const { return jobs_.empty(); }
   // Whether a running job uses path as its target or temporary file, however either is spelled
   // (SameFile); except, when given, one job's own.

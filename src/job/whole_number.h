@@ -1,7 +1,7 @@
 #pragma once
-// The classic reading of a whole 32-bit number from text: leading spaces, one sign, then
-// decimal digits, or hexadecimal digits after "$" or "0x" (either letter case). Decimal must
-// fit the signed range; hexadecimal may use all 32 bits, as in $FFFFFFFF (-1). Anything else
+// A whole 32-bit number read from text as Delphi's StrToIntDef reads one: leading spaces, one
+// sign, then decimal digits, or hexadecimal digits after "$" or "0x" (either letter case).
+// Decimal must fit the signed range; hexadecimal may use all 32 bits, as in $FFFFFFFF (-1). Anything else
 // (an empty text, trailing blanks, any other character, an overflow) does not convert; each
 // caller decides what a refusal means.
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "main/accessible_names.h"
 
-#include "main/main_unit.h"
+#include "main/main_form.h"
 
 std::string LabelName(const std::string& label) {
   std::string name = label;

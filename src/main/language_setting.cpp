@@ -6,12 +6,8 @@
 #include "platform/win32/registry_settings.h"
 
 std::int32_t ReadLanguage(HKEY root) {
-  const RegKey key = RegistrySettings(root).OpenKey(kSettingsKey);
+  const RegKey key = RegistrySettings(root).OpenKey(kSettingsKey);  // released on every path
   if (!key) return kDefaultLanguage;
-  return ReadLanguage(key);
-}
-
-std::int32_t ReadLanguage(const RegKey& key) {
   const std::optional<std::string> text = RegistrySettings::ReadString(key.Get(), kLanguageValueName);
   if (!text) return kDefaultLanguage;
   return ReadWholeNumber(*text).value_or(kDefaultLanguage);

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/win32/reg_key.h"
 
 inline constexpr char kSettingsKey[] = "\\SOFTWARE\\Velandor\\Quelbrook\\";
 inline constexpr char kLanguageValueName[] = "language";
@@ -15,8 +14,6 @@ inline constexpr std::int32_t kDefaultLanguage = 10000;
 // opened, the value is missing or its text does not convert (ReadWholeNumber). Throws Error
 // "Invalid data type for 'language'" when the value is not text.
 std::int32_t ReadLanguage(HKEY root);
-// The same from the settings key already open.
-std::int32_t ReadLanguage(const RegKey& key);
 
 // Writes value as decimal text under section (created when missing) of root.
 void WriteRegInteger(const std::string& section, const std::string& ident, std::int32_t value,

@@ -1,6 +1,6 @@
 #include "main/layout.h"
 
-RECT Layout::Rect(Ctl id) const {
+RECT Layout::Rect(ControlId id) const {
   const DesignRect& r = Place(id).rect;
   const int left = Scale(r.left), top = Scale(r.top);
   return RECT{left, top, left + Scale(r.width), top + Scale(r.height)};

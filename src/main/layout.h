@@ -1,8 +1,7 @@
 #pragma once
-// The window's layout as data: one row per control, in nesting and creation order, with its kind,
-// parent, rectangle at 96 dpi, text, font, colours and initial state; and the one place where
-// designed pixels become device pixels. Adding a control is one row here and one member in
-// T_mainForm (main_unit.h).
+// The window's layout as data: the one list of the main window's controls, a row each in nesting
+// and creation order, with its kind, parent, rectangle at 96 dpi, text, font, colours and initial
+// state; and the one place where designed pixels become device pixels.
 #include <windows.h>
 
 #include <array>
@@ -14,35 +13,68 @@
 
 enum class LayoutParent { Window, MainStatusBar, Panel1 };
 
-// The controls of the main window, in nesting and creation order.
-enum class Ctl {
-  MainStatusBar,
-  StopButton,
-  Panel1,
-  LogoImage,
-  StartAdvToolButton,
-  SaveToHTMLabel,
-  LinkHTMLabel,
-  ExampleHTMLabel,
-  SiteLabel,
-  ferbLabel,
-  NoteHTMLabel,
-  SaveAsHTMLabel,
-  OpenLabel,
-  qorLabel,
-  LinkAdvEdit,
-  ExampleMemo,
-  SaveAdvDirectoryEdit,
-  AviALComboBox,
-  ProxyALCheckBox,
-  ServerALStaticText,
-  ServerALEdit,
-  PortALStaticText,
-  PortALEdit,
+// The main window's controls, one row each, in nesting and creation order: the T_mainForm member's
+// name, its control kind (the class of src/platform/ui), then its place, text, font, colours and
+// flags as ControlPlace fields. Adding a control is one row here (and, where it does something,
+// its handler); its member, its ControlId and its place are all made from the row.
+#define QUELBROOK_MAIN_FORM_CONTROLS(ROW) \
+  ROW(MainStatusBar, StatusBar, .parent = LayoutParent::Window, .rect = {0, 270, 556, 19}, \
+      .font = FontRole::None, .ink = kRed, .paper = kButtonFace) \
+  ROW(StopButton, PictureButton, .parent = LayoutParent::MainStatusBar, .rect = {410, 2, 20, 17}, .text = "Stop", \
+      .font = FontRole::None, .paper = kButtonFace, .flags = kDisabled, .picture = IDB_STOP, \
+      .picture2 = IDB_STOP_GREY) \
+  ROW(Panel1, Panel, .parent = LayoutParent::Window, .rect = {0, 0, 556, 270}, .paper = kCream) \
+  ROW(LogoImage, PictureBox, .parent = LayoutParent::Panel1, .rect = {9, 8, 205, 50}, .font = FontRole::None, \
+      .picture = IDB_LOGO) \
+  ROW(StartAdvToolButton, FlatButton, .parent = LayoutParent::Panel1, .rect = {409, 169, 112, 19}, \
+      .text = "Start", .font = FontRole::Button, .ink = kRed, .edge = Rgb(254, 196, 196)) \
+  ROW(SaveToHTMLabel, RichLabel, .parent = LayoutParent::Panel1, .rect = {5, 95, 50, 17}, .text = "Save To:", \
+      .font = FontRole::Text) \
+  ROW(LinkHTMLabel, RichLabel, .parent = LayoutParent::Panel1, .rect = {17, 171, 32, 17}, .text = "Link:", \
+      .font = FontRole::Text) \
+  ROW(ExampleHTMLabel, RichLabel, .parent = LayoutParent::Panel1, .rect = {57, 155, 41, 17}, .text = "Example:", \
+      .font = FontRole::SmallText) \
+  ROW(SiteLabel, LinkLabel, .parent = LayoutParent::Panel1, .rect = {302, 18, 155, 13}, .text = kSiteAddress, \
+      .font = FontRole::Link, .ink = kRed, .width = Width::TextCentred) \
+  ROW(ferbLabel, LinkLabel, .parent = LayoutParent::Panel1, .rect = {281, 34, 201, 13}, .text = kPartnerAAddress, \
+      .font = FontRole::Link, .ink = kRed, .width = Width::TextCentred) \
+  ROW(NoteHTMLabel, RichLabel, .parent = LayoutParent::Panel1, .rect = {174, 211, 363, 17}, \
+      .text = kNoteRichText, .font = FontRole::Text) \
+  ROW(SaveAsHTMLabel, RichLabel, .parent = LayoutParent::Panel1, .rect = {5, 119, 50, 17}, .text = "Save As:", \
+      .font = FontRole::Text) \
+  ROW(OpenLabel, LinkLabel, .parent = LayoutParent::Panel1, .rect = {473, 92, 41, 13}, .text = "Open ...", \
+      .font = FontRole::Link, .ink = kRed, .width = Width::TextLeft) \
+  ROW(qorLabel, LinkLabel, .parent = LayoutParent::Panel1, .rect = {294, 34, 174, 13}, .text = kPartnerBAddress, \
+      .font = FontRole::Link, .ink = kRed, .width = Width::TextCentred, .flags = kHidden) \
+  ROW(LinkAdvEdit, FlatEdit, .parent = LayoutParent::Panel1, .rect = {56, 169, 344, 19}, .font = FontRole::Text, \
+      .paper = kWindowBackground, .edge = Rgb(127, 157, 185), .flags = kSelectAllOnFocus, .limit = 255) \
+  ROW(ExampleMemo, FlatEdit, .parent = LayoutParent::Panel1, .rect = {98, 155, 220, 14}, .makeText = SampleLink, \
+      .font = FontRole::SmallText, .paper = kWindowBackground, .flags = kNoBorder | kReadOnly | kNoTabStop) \
+  ROW(SaveAdvDirectoryEdit, FolderEdit, .parent = LayoutParent::Panel1, .rect = {56, 91, 401, 18}, \
+      .picture = IDB_DOTS) \
+  ROW(AviALComboBox, FlatComboBox, .parent = LayoutParent::Panel1, .rect = {57, 116, 145, 21}, \
+      .text = "AVI\nMPEG\nFLV") \
+  ROW(ProxyALCheckBox, FlatCheckBox, .parent = LayoutParent::Panel1, .rect = {15, 209, 112, 17}, \
+      .text = "Use HTTP proxy", .font = FontRole::CheckBox, .ink = kRed, .paper = kCream, \
+      .width = Width::TextLeft) \
+  ROW(ServerALStaticText, StaticText, .parent = LayoutParent::Panel1, .rect = {15, 240, 33, 15}, \
+      .text = "Server", .paper = kCream, .width = Width::TextLeft) \
+  ROW(ServerALEdit, FlatEdit, .parent = LayoutParent::Panel1, .rect = {60, 240, 166, 19}, \
+      .paper = kWindowBackground, .flags = kDisabled) \
+  ROW(PortALStaticText, StaticText, .parent = LayoutParent::Panel1, .rect = {233, 241, 21, 15}, .text = "Port", \
+      .paper = kCream, .width = Width::TextLeft) \
+  ROW(PortALEdit, FlatEdit, .parent = LayoutParent::Panel1, .rect = {264, 240, 41, 19}, \
+      .paper = kWindowBackground, .flags = kDisabled)
+
+enum class ControlId {
+#define QUELBROOK_CONTROL_ID(member, ...) member,
+  QUELBROOK_MAIN_FORM_CONTROLS(QUELBROOK_CONTROL_ID)
+#undef QUELBROOK_CONTROL_ID
   Count
 };
+constexpr int kControlCount = static_cast<int>(ControlId::Count);
 
-// The control kinds of src/platform/ui.
+// The control kinds of src/platform/ui, named as their classes.
 enum class ControlKind {
   StatusBar,
   PictureButton,
@@ -53,13 +85,13 @@ enum class ControlKind {
   LinkLabel,
   FlatEdit,
   FolderEdit,
-  ComboBox,
-  CheckBox,
+  FlatComboBox,
+  FlatCheckBox,
   StaticText
 };
 
 // The window's fonts (kFonts below); None: the kind's own (the status bar's system font).
-enum class FontRole { None, Window, WindowBold, Tahoma, TahomaSmall, TahomaBold, Link, Count };
+enum class FontRole { None, Window, CheckBox, Text, SmallText, Button, Link, Count };
 
 struct FontSpec {
   const char* face;
@@ -71,10 +103,10 @@ struct FontSpec {
 inline constexpr std::array<FontSpec, static_cast<size_t>(FontRole::Count)> kFonts{{
     {nullptr, 0, false, false},           // None
     {"MS Sans Serif", 11, false, false},  // Window: the window's own font
-    {"MS Sans Serif", 11, true, false},   // WindowBold: the check box
-    {"Tahoma", 11, false, false},         // Tahoma
-    {"Tahoma", 9, false, false},          // TahomaSmall: the sample link line
-    {"Tahoma", 11, true, false},          // TahomaBold: Start
+    {"MS Sans Serif", 11, true, false},   // CheckBox: the proxy box
+    {"Tahoma", 11, false, false},         // Text: the labels and the link field
+    {"Tahoma", 9, false, false},          // SmallText: the sample link line
+    {"Tahoma", 11, true, false},          // Button: Start
     {"Tahoma", 11, true, true},           // Link: the clickable labels
 }};
 
@@ -117,7 +149,7 @@ struct DesignRect {
 };
 
 struct ControlPlace {
-  Ctl id;
+  ControlId id;
   const char* name;
   ControlKind kind;
   LayoutParent parent;
@@ -139,69 +171,12 @@ struct ControlPlace {
 inline constexpr char kNoteRichText[] =
     "<b>Note:</b> if you get audio but no video, you might be missing an video codec ";
 
-constexpr int kControlCount = static_cast<int>(Ctl::Count);
-inline constexpr std::array<ControlPlace, kControlCount> kDesignedLayout{{
-    {.id = Ctl::MainStatusBar, .name = "MainStatusBar", .kind = ControlKind::StatusBar, .parent = LayoutParent::Window,
-     .rect = {0, 270, 556, 19}, .font = FontRole::None, .ink = kRed, .paper = kButtonFace},
-    {.id = Ctl::StopButton, .name = "StopButton", .kind = ControlKind::PictureButton, .parent = LayoutParent::MainStatusBar,
-     .rect = {410, 2, 20, 17}, .text = "Stop", .font = FontRole::None, .paper = kButtonFace, .flags = kDisabled,
-     .picture = IDB_STOP, .picture2 = IDB_STOP_GREY},
-    {.id = Ctl::Panel1, .name = "Panel1", .kind = ControlKind::Panel, .parent = LayoutParent::Window, .rect = {0, 0, 556, 270},
-     .paper = kCream},
-    {.id = Ctl::LogoImage, .name = "LogoImage", .kind = ControlKind::PictureBox, .parent = LayoutParent::Panel1, .rect = {9, 8, 205, 50},
-     .font = FontRole::None, .picture = IDB_LOGO},
-    {.id = Ctl::StartAdvToolButton, .name = "StartAdvToolButton", .kind = ControlKind::FlatButton, .parent = LayoutParent::Panel1,
-     .rect = {409, 169, 112, 19}, .text = "Start", .font = FontRole::TahomaBold, .ink = kRed,
-     .edge = Rgb(254, 196, 196)},
-    {.id = Ctl::SaveToHTMLabel, .name = "SaveToHTMLabel", .kind = ControlKind::RichLabel, .parent = LayoutParent::Panel1,
-     .rect = {5, 95, 50, 17}, .text = "Save To:", .font = FontRole::Tahoma},
-    {.id = Ctl::LinkHTMLabel, .name = "LinkHTMLabel", .kind = ControlKind::RichLabel, .parent = LayoutParent::Panel1,
-     .rect = {17, 171, 32, 17}, .text = "Link:", .font = FontRole::Tahoma},
-    {.id = Ctl::ExampleHTMLabel, .name = "ExampleHTMLabel", .kind = ControlKind::RichLabel, .parent = LayoutParent::Panel1,
-     .rect = {57, 155, 41, 17}, .text = "Example:", .font = FontRole::TahomaSmall},
-    {.id = Ctl::SiteLabel, .name = "SiteLabel", .kind = ControlKind::LinkLabel, .parent = LayoutParent::Panel1, .rect = {302, 18, 155, 13},
-     .text = kSiteAddress, .font = FontRole::Link, .ink = kRed, .width = Width::TextCentred},
-    {.id = Ctl::ferbLabel, .name = "ferbLabel", .kind = ControlKind::LinkLabel, .parent = LayoutParent::Panel1, .rect = {281, 34, 201, 13},
-     .text = kPartnerAAddress, .font = FontRole::Link, .ink = kRed, .width = Width::TextCentred},
-    {.id = Ctl::NoteHTMLabel, .name = "NoteHTMLabel", .kind = ControlKind::RichLabel, .parent = LayoutParent::Panel1,
-     .rect = {174, 211, 363, 17}, .text = kNoteRichText, .font = FontRole::Tahoma},
-    {.id = Ctl::SaveAsHTMLabel, .name = "SaveAsHTMLabel", .kind = ControlKind::RichLabel, .parent = LayoutParent::Panel1,
-     .rect = {5, 119, 50, 17}, .text = "Save As:", .font = FontRole::Tahoma},
-    {.id = Ctl::OpenLabel, .name = "OpenLabel", .kind = ControlKind::LinkLabel, .parent = LayoutParent::Panel1, .rect = {473, 92, 41, 13},
-     .text = "Open ...", .font = FontRole::Link, .ink = kRed, .width = Width::TextLeft},
-    {.id = Ctl::qorLabel, .name = "qorLabel", .kind = ControlKind::LinkLabel, .parent = LayoutParent::Panel1, .rect = {294, 34, 174, 13},
-     .text = kPartnerBAddress, .font = FontRole::Link, .ink = kRed, .width = Width::TextCentred, .flags = kHidden},
-    {.id = Ctl::LinkAdvEdit, .name = "LinkAdvEdit", .kind = ControlKind::FlatEdit, .parent = LayoutParent::Panel1,
-     .rect = {56, 169, 344, 19}, .font = FontRole::Tahoma, .paper = kWindowBackground,
-     .edge = Rgb(127, 157, 185), .flags = kSelectAllOnFocus, .limit = 255},
-    {.id = Ctl::ExampleMemo, .name = "ExampleMemo", .kind = ControlKind::FlatEdit, .parent = LayoutParent::Panel1,
-     .rect = {98, 155, 220, 14}, .makeText = SampleLink, .font = FontRole::TahomaSmall, .paper = kWindowBackground,
-     .flags = kNoBorder | kReadOnly | kNoTabStop},
-    {.id = Ctl::SaveAdvDirectoryEdit, .name = "SaveAdvDirectoryEdit", .kind = ControlKind::FolderEdit, .parent = LayoutParent::Panel1,
-     .rect = {56, 91, 401, 18}, .picture = IDB_DOTS},
-    {.id = Ctl::AviALComboBox, .name = "AviALComboBox", .kind = ControlKind::ComboBox, .parent = LayoutParent::Panel1,
-     .rect = {57, 116, 145, 21}, .text = "AVI\nMPEG\nFLV"},
-    {.id = Ctl::ProxyALCheckBox, .name = "ProxyALCheckBox", .kind = ControlKind::CheckBox, .parent = LayoutParent::Panel1,
-     .rect = {15, 209, 112, 17}, .text = "Use HTTP proxy", .font = FontRole::WindowBold, .ink = kRed,
-     .paper = kCream, .width = Width::TextLeft},
-    {.id = Ctl::ServerALStaticText, .name = "ServerALStaticText", .kind = ControlKind::StaticText, .parent = LayoutParent::Panel1,
-     .rect = {15, 240, 33, 15}, .text = "Server", .paper = kCream, .width = Width::TextLeft},
-    {.id = Ctl::ServerALEdit, .name = "ServerALEdit", .kind = ControlKind::FlatEdit, .parent = LayoutParent::Panel1,
-     .rect = {60, 240, 166, 19}, .paper = kWindowBackground, .flags = kDisabled},
-    {.id = Ctl::PortALStaticText, .name = "PortALStaticText", .kind = ControlKind::StaticText, .parent = LayoutParent::Panel1,
-     .rect = {233, 241, 21, 15}, .text = "Port", .paper = kCream, .width = Width::TextLeft},
-    {.id = Ctl::PortALEdit, .name = "PortALEdit", .kind = ControlKind::FlatEdit, .parent = LayoutParent::Panel1,
-     .rect = {264, 240, 41, 19}, .paper = kWindowBackground, .flags = kDisabled},
-}};
-
-namespace layout_detail {
-constexpr bool InCreationOrder() {
-  for (int i = 0; i < kControlCount; ++i)
-    if (static_cast<int>(kDesignedLayout[i].id) != i) return false;
-  return true;
-}
-}  // namespace layout_detail
-static_assert(layout_detail::InCreationOrder(), "the layout table is indexed by Ctl");
+// Each row expands to its ControlPlace; T_mainForm expands the same list to its members.
+#define QUELBROOK_CONTROL_PLACE(member, kind_, ...) \
+  ControlPlace{.id = ControlId::member, .name = #member, .kind = ControlKind::kind_, __VA_ARGS__},
+inline constexpr std::array<ControlPlace, kControlCount> kDesignedLayout{
+    {QUELBROOK_MAIN_FORM_CONTROLS(QUELBROOK_CONTROL_PLACE)}};
+#undef QUELBROOK_CONTROL_PLACE
 
 namespace design {
 constexpr int kDpi = 96;
@@ -228,8 +203,8 @@ class Layout {
   int dpi() const { return dpi_; }
   int Scale(int designed) const { return MulDiv(designed, dpi_, design::kDpi); }
   // The control's rectangle in its parent's client area, at this DPI.
-  RECT Rect(Ctl id) const;
-  static const ControlPlace& Place(Ctl id) { return kDesignedLayout[static_cast<size_t>(id)]; }
+  RECT Rect(ControlId id) const;
+  static const ControlPlace& Place(ControlId id) { return kDesignedLayout[static_cast<size_t>(id)]; }
 
  private:
   int dpi_;

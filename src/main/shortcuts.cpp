@@ -1,6 +1,6 @@
 #include "main/shortcuts.h"
 
-#include "main/main_unit.h"
+#include "main/main_form.h"
 
 void GiveShortcuts(T_mainForm& form, ui::KeyShortcuts& shortcuts) {
   const ui::KeyShortcut start{'S', true, form.StartAdvToolButton.hwnd()};

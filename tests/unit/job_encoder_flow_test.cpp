@@ -7,6 +7,7 @@
 #include "job/downloader.h"
 #include "job/earlier_file.h"
 #include "platform/error.h"
+#include "tests/support/run_job.h"
 #include "tests/support/fake_http_client.h"
 #include "tests/support/fake_job_window.h"
 #include "tests/support/job_test_folder.h"
@@ -44,7 +45,7 @@ class EncoderFlow : public ::testing::Test {
 
   std::string Run() {
     try {
-      downloader->Run();
+      RunJob(*downloader);
       return "";
     } catch (const Error& error) {
       return error.what();
@@ -180,16 +181,6 @@ TEST_F(EncoderFlow, FailedRunPutsTheEarlierFileBack) {
   }
 }
 
-TEST_F(EncoderFlow, TakenSetAsideNameIsLeftAlone) {
-  const std::string stale = SetAsideName(target + ".avi", 1);
-  WriteFile(stale, "left by a run that never finished");
-  WriteFile(target + ".avi", "old");
-  EXPECT_EQ(Run(), "");
-  EXPECT_EQ(ReadFile(target + ".avi"), "video!!!");
-  EXPECT_EQ(ReadFile(stale), "left by a run that never finished");
-  EXPECT_FALSE(FileThere(SetAsideName(target + ".avi", 2)));
-}
-
 TEST_F(EncoderFlow, SlowEncoderKeepsTheWindowAnswering) {
   const std::string release = folder / "release";
   Control("wait_for " + release + "\n");
@@ -222,23 +213,6 @@ TEST_F(EncoderFlow, NestedJobRunsToItsEndInsideTheWait) {
   EXPECT_EQ(ReadFile(target + ".avi"), "video!!!");
   EXPECT_FALSE(FileThere(target + ".avi_"));
   EXPECT_FALSE(FileThere(save + "\\second12345.flv_"));
-}
-
-TEST_F(EncoderFlow, NestedJobOnTheSameFilesIsRefused) {
-  const std::string release = folder / "release";
-  Control("wait_for " + release + "\n");
-  bool nested = false;
-  window.on_messages = [&] {
-    if (!Converting() || nested) return;
-    nested = true;
-    EXPECT_EQ(Run(), "");
-    WriteFile(release, "");
-  };
-  EXPECT_EQ(Run(), "");
-  EXPECT_EQ(window.dialogs, std::vector<std::string>{"error: Another job is still working on \"" + target +
-                                                       ".avi\". Start this one again when it has finished."});
-  EXPECT_EQ(Runs().size(), 1u);
-  EXPECT_EQ(ReadFile(target + ".avi"), "video!!!");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "job/downloader.h"
 #include "job/earlier_file.h"
 #include "platform/error.h"
+#include "tests/support/run_job.h"
 #include "tests/support/fake_http_client.h"
 #include "tests/support/fake_job_window.h"
 #include "tests/support/faulty_files.h"
@@ -52,7 +53,7 @@ class JobFlow : public ::testing::Test {
   // The job's error text, or "" when it ended without one.
   std::string Run() {
     try {
-      downloader->Run();
+      RunJob(*downloader);
       return "";
     } catch (const Error& error) {
       EXPECT_EQ(http.clients_alive, 0) << "client released before the report";

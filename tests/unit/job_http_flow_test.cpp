@@ -4,6 +4,7 @@
 
 #include "job/downloader.h"
 #include "platform/error.h"
+#include "tests/support/run_job.h"
 #include "tests/support/fake_job_window.h"
 #include "tests/support/fake_runner.h"
 #include "tests/support/job_test_folder.h"
@@ -30,7 +31,7 @@ class HttpJobFlow : public ::testing::Test {
 
   std::string Run() {
     try {
-      downloader->Run();
+      RunJob(*downloader);
       return "";
     } catch (const Error& error) {
       return error.what();

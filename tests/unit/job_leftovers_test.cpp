@@ -8,6 +8,7 @@
 #include "job/downloader.h"
 #include "job/earlier_file.h"
 #include "platform/error.h"
+#include "tests/support/run_job.h"
 #include "tests/support/fake_http_client.h"
 #include "tests/support/fake_job_window.h"
 #include "tests/support/fake_runner.h"
@@ -83,7 +84,7 @@ class Leftovers : public ::testing::TestWithParam<Row> {
   std::vector<std::string> RunAndCollectReports() {
     std::vector<std::string> reports;
     try {
-      downloader->Run();
+      RunJob(*downloader);
     } catch (const Error& error) {
       reports.push_back(error.what());
     }

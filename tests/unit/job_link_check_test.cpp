@@ -152,7 +152,7 @@ TEST(LinkCheck, NoQuestionWithoutAnExistingTarget) {
 
 TEST(LinkCheck, RefusesTheFilesOfARunningJob) {
   RunningJobs running;
-  RunningJobs::Entry entry = running.Add(MakeJobNames("tcxhOGyrCtI", "C:\\Videos", 0));
+  RunningJobs::Entry entry = running.Begin(MakeJobNames("tcxhOGyrCtI", "C:\\Videos", 0));
   ExistingFiles files;
   files.files = {"C:\\Videos\\tcxhOGyrCtI.avi"};
   for (const std::string folder : {"C:\\Videos", "c:\\VIDEOS\\", "C:/Videos"}) {
@@ -203,7 +203,7 @@ TEST(LinkCheck, AJobsFilesAreTakenWhileItsOverwriteQuestionIsUp) {
 
 TEST(LinkCheck, AFinishedJobNoLongerHoldsItsFiles) {
   RunningJobs running;
-  { RunningJobs::Entry entry = running.Add(MakeJobNames("tcxhOGyrCtI", "C:\\Videos", 0)); }
+  { RunningJobs::Entry entry = running.Begin(MakeJobNames("tcxhOGyrCtI", "C:\\Videos", 0)); }
   FakeJobWindow window;
   ExistingFiles files;
   EXPECT_TRUE(Check({kSample, "C:\\Videos", 0}, window, files, running));

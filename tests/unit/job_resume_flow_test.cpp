@@ -4,6 +4,7 @@
 
 #include "job/downloader.h"
 #include "platform/error.h"
+#include "tests/support/run_job.h"
 #include "tests/support/fake_job_window.h"
 #include "tests/support/fake_retry_host.h"
 #include "tests/support/fake_runner.h"
@@ -41,7 +42,7 @@ class ResumeJobFlow : public ::testing::Test {
 
   std::string Run() {
     try {
-      downloader->Run();
+      RunJob(*downloader);
       return "";
     } catch (const Error& error) {
       return error.what();

@@ -36,18 +36,25 @@ void Application::Dispatch(MSG& msg) {
 }
 
 int Application::Run() {
+  ++running_;
   MSG msg{};
   for (;;) {
     const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
     if (got == 0 || got == -1) break;
     Dispatch(msg);
   }
+  --running_;
   return static_cast<int>(msg.wParam);
 }
 
+void Application::Quit(int exit_code) {
+  if (running_ > 0) PostQuitMessage(exit_code);
+}
+
 void Application::HandlePendingMessages() {
-  // Called after every received block of a download: asking whether anything waits is much
-  // cheaper than an empty PeekMessage (which, under Wine, also polls the display connection).
+  // Called often during a download (the job asks at most every 4 ms): asking whether anything
+  // waits is much cheaper than an empty PeekMessage (which, under Wine, also polls the display
+  // connection).
   if (HIWORD(GetQueueStatus(QS_ALLINPUT)) == 0) return;
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {

@@ -45,6 +45,9 @@ class Application {
 
   // Handles messages until WM_QUIT; returns its exit code.
   int Run();
+  // Ends Run's loop with exit_code while it runs. Outside it nothing is asked, so a window made and
+  // destroyed before the loop (or after it) leaves no quit request behind for a later one.
+  void Quit(int exit_code);
   // Handles every message waiting in the queue, then returns. A WM_QUIT found here is posted
   // again so that the outer loop still ends.
   void HandlePendingMessages();
@@ -62,4 +65,5 @@ class Application {
   ErrorReporter reporter_;
   std::unique_ptr<ui::TaskbarWindow> taskbar_;
   bool com_initialised_ = false;
+  int running_ = 0;  // Run's loops on the stack
 };

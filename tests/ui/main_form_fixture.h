@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "main/main_unit.h"
+#include "main/main_form.h"
 #include "platform/ui/application.h"
 
-class MainWindowTest : public ::testing::Test {
+class MainFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
     root_path_ = "Software\\QuelbrookUiTests\\" + std::to_string(GetCurrentProcessId()) + "_" +
@@ -35,8 +35,8 @@ class MainWindowTest : public ::testing::Test {
     RegDeleteTreeA(HKEY_CURRENT_USER, root_path_.c_str());
   }
 
-  T_mainForm::Options TestOptions(int dpi = 96) {
-    T_mainForm::Options o;
+  FormServices TestServices(int dpi = 96) {
+    FormServices o = MakeRealFormServices();
     o.dpi = dpi;
     o.settings_root = settings_root_;
     o.partner_coin = [this] {
@@ -45,20 +45,19 @@ class MainWindowTest : public ::testing::Test {
     };
     o.documents_folder = [] { return std::string("C:\\Users\\tester\\Documents"); };
     o.open = [this](const std::string& target) { opened_.push_back(target); };
-    o.show_error = [this](const std::string& text) { job_errors_.push_back(text); };
-    o.ask_yes_no = [this](const std::string& text) {
+    o.show_error = [this](HWND, const std::string& text) { job_errors_.push_back(text); };
+    o.ask_yes_no = [this](HWND, const std::string& text) {
       questions_.push_back(text);
       return Answer::Yes;
     };
-    o.quit_on_destroy = false;
     return o;
   }
 
-  T_mainForm& Make(T_mainForm::Options options) {
-    form_ = std::make_unique<T_mainForm>(app_, std::move(options));
+  T_mainForm& Make(FormServices services) {
+    form_ = std::make_unique<T_mainForm>(app_, std::move(services));
     return *form_;
   }
-  T_mainForm& Make(int dpi = 96) { return Make(TestOptions(dpi)); }
+  T_mainForm& Make(int dpi = 96) { return Make(TestServices(dpi)); }
   // Made, shown and activated as the program starts.
   T_mainForm& Started() {
     T_mainForm& f = Make();

@@ -1,12 +1,9 @@
-// T_mainForm's frame and controls, made from the layout table: each row's kind picks the control
+// T_mainForm's frame and controls, made from the layout's list: each row's kind picks the control
 // kind's parameters, filled from the row's place, text, font, colours and flags.
 #include <algorithm>
-#include <tuple>
-#include <type_traits>
-#include <utility>
 #include <vector>
 
-#include "main/main_unit.h"
+#include "main/main_form.h"
 #include "main/res/resource_ids.h"
 #include "platform/error.h"
 #include "platform/ui/font.h"
@@ -161,27 +158,6 @@ bool Build(ui::StaticText& text, const Row& row, HBITMAP, HBITMAP) {
   return text.Create(row.parent, params);
 }
 
-// The kind of each member, so that a row and its member cannot disagree.
-constexpr ControlKind KindOf(const ui::StatusBar*) { return ControlKind::StatusBar; }
-constexpr ControlKind KindOf(const ui::PictureButton*) { return ControlKind::PictureButton; }
-constexpr ControlKind KindOf(const ui::Panel*) { return ControlKind::Panel; }
-constexpr ControlKind KindOf(const ui::PictureBox*) { return ControlKind::PictureBox; }
-constexpr ControlKind KindOf(const ui::FlatButton*) { return ControlKind::FlatButton; }
-constexpr ControlKind KindOf(const ui::RichLabel*) { return ControlKind::RichLabel; }
-constexpr ControlKind KindOf(const ui::LinkLabel*) { return ControlKind::LinkLabel; }
-constexpr ControlKind KindOf(const ui::FlatEdit*) { return ControlKind::FlatEdit; }
-constexpr ControlKind KindOf(const ui::FolderEdit*) { return ControlKind::FolderEdit; }
-constexpr ControlKind KindOf(const ui::FlatComboBox*) { return ControlKind::ComboBox; }
-constexpr ControlKind KindOf(const ui::FlatCheckBox*) { return ControlKind::CheckBox; }
-constexpr ControlKind KindOf(const ui::StaticText*) { return ControlKind::StaticText; }
-
-template <class Members, size_t... I>
-constexpr bool RowsMatchMembers(std::index_sequence<I...>) {
-  return ((kDesignedLayout[I].kind ==
-           KindOf(static_cast<std::remove_reference_t<std::tuple_element_t<I, Members>>*>(nullptr))) &&
-          ...);
-}
-
 // Labels and pictures lie below the fields, lists, boxes and texts where they overlap
 // (LinkAdvEdit over the foot of ExampleHTMLabel), clipped by what lies above them.
 bool LiesBelow(ControlKind kind) {
@@ -227,32 +203,26 @@ void T_mainForm::CreateFrame() {
   SendMessageA(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(fonts_[static_cast<size_t>(FontRole::Window)].get()), FALSE);
 }
 
+template <class Control>
+void T_mainForm::CreateControl(Control& control, ControlId id, std::vector<HWND>& below) {
+  const ControlPlace& place = Layout::Place(id);
+  const HWND parent = place.parent == LayoutParent::MainStatusBar ? MainStatusBar.hwnd()
+                      : place.parent == LayoutParent::Panel1      ? Panel1.hwnd()
+                                                                  : hwnd();
+  const Row row{place, layout_, parent, layout_.Rect(id), fonts_[static_cast<size_t>(place.font)].get(),
+                place.makeText ? place.makeText() : std::string(place.text)};
+  if (!Build(control, row, Picture(place.picture), Picture(place.picture2)))
+    throw Error(std::string("Cannot create ") + place.name);
+  if (place.flags & kDisabled) control.SetEnabled(false);
+  if (place.flags & kHidden) control.SetVisible(false);
+  if (LiesBelow(place.kind)) below.push_back(control.hwnd());
+}
+
 void T_mainForm::CreateControls() {
-  using Members = decltype(Controls());
-  static_assert(std::tuple_size_v<Members> == kControlCount, "one member per row of the layout table");
-  static_assert(RowsMatchMembers<Members>(std::make_index_sequence<kControlCount>{}),
-                "each row's kind is its member's kind");
-  size_t index = 0;
   std::vector<HWND> below;
-  std::apply(
-      [&](auto&... control) {
-        (
-            [&](auto& c) {
-              const ControlPlace& place = kDesignedLayout[index++];
-              const HWND parent = place.parent == LayoutParent::MainStatusBar ? MainStatusBar.hwnd()
-                                  : place.parent == LayoutParent::Panel1      ? Panel1.hwnd()
-                                                                              : hwnd();
-              const Row row{place, layout_, parent, layout_.Rect(place.id), fonts_[static_cast<size_t>(place.font)].get(),
-                            place.makeText ? place.makeText() : std::string(place.text)};
-              const bool made = options_.fail_creating != place.id && Build(c, row, Picture(place.picture), Picture(place.picture2));
-              if (!made) throw Error(std::string("Cannot create ") + place.name);
-              if (place.flags & kDisabled) c.SetEnabled(false);
-              if (place.flags & kHidden) c.SetVisible(false);
-              if (LiesBelow(place.kind)) below.push_back(c.hwnd());
-            }(control),
-            ...);
-      },
-      Controls());
+#define QUELBROOK_CREATE_CONTROL(member, ...) CreateControl(member, ControlId::member, below);
+  QUELBROOK_MAIN_FORM_CONTROLS(QUELBROOK_CREATE_CONTROL)
+#undef QUELBROOK_CREATE_CONTROL
   // Once all are made, in their creation order.
   for (HWND w : below) {
     SetWindowLongPtrA(w, GWL_STYLE, GetWindowLongPtrA(w, GWL_STYLE) | WS_CLIPSIBLINGS);

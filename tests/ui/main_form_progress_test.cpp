@@ -1,11 +1,11 @@
 // How the download job's moments show in the main window (FormJobWindow over a real window): the
 // progress panel, the transfer text, the six controls of the busy and idle states, and the
 // taskbar button's states.
-#include "main_window_fixture.h"
+#include "main_form_fixture.h"
 
 #include <optional>
 
-#include "main/form_job_window.h"
+#include "main/main_form_job_window.h"
 
 namespace {
 
@@ -18,21 +18,19 @@ struct Taskbar {
 // The enabled states of Start, the folder field, "Open ...", the format list, the link field, Stop.
 using Enabled = std::vector<bool>;
 
-class ProgressTest : public MainWindowTest {
+class ProgressTest : public MainFormTest {
  protected:
   void SetUp() override {
-    MainWindowTest::SetUp();
+    MainFormTest::SetUp();
     Make();
-    adapter_.emplace(*form_, app_,
-                     FormJobWindow::Hooks{nullptr, nullptr,
-                                          [this](TBPFLAG state, int percent) {
-                                            taskbar_.push_back({state, percent});
-                                          },
-                                          [this] { return separator_; }});
+    services_ = TestServices();
+    services_.taskbar_progress = [this](HWND, TBPFLAG state, int percent) { taskbar_.push_back({state, percent}); };
+    services_.decimal_separator = [this] { return separator_; };
+    adapter_.emplace(*form_, app_, services_);
   }
   void TearDown() override {
     adapter_.reset();
-    MainWindowTest::TearDown();
+    MainFormTest::TearDown();
   }
   Enabled Controls() const {
     auto on = [](HWND w) { return IsWindowEnabled(w) != FALSE; };
@@ -42,6 +40,7 @@ class ProgressTest : public MainWindowTest {
   }
   ui::StatusBar& Bar() { return form_->MainStatusBar; }
 
+  FormServices services_;
   std::optional<FormJobWindow> adapter_;
   std::vector<Taskbar> taskbar_;
   char separator_ = '.';

@@ -3,9 +3,7 @@
 // control or window whose message ran it.
 #include "main/language_setting.h"
 #include "main/links.h"
-#include "main/main_unit.h"
-#include "platform/win32/registry_settings.h"
-#include "platform/win32/shell.h"
+#include "main/main_form.h"
 
 void T_mainForm::BindHandlers() {
   StartAdvToolButton.onClick = [this] { StartAdvToolButtonClick(); };
@@ -23,16 +21,12 @@ void T_mainForm::FormCreate() {
 }
 
 void T_mainForm::FormActivate() {
-  const bool ferb = options_.partner_coin() == 1;
+  const bool ferb = services_.partner_coin() == 1;
   qorLabel.SetVisible(!ferb);
   ferbLabel.SetVisible(ferb);
 
-  SaveAdvDirectoryEdit.SetText(options_.documents_folder ? options_.documents_folder() : DocumentsFolder());
-
-  {
-    const RegKey key = RegistrySettings(options_.settings_root).OpenKey(kSettingsKey);  // released on every path
-    ApplyVersionAndLanguage(key ? ReadLanguage(key) : kDefaultLanguage);
-  }
+  SaveAdvDirectoryEdit.SetText(services_.documents_folder());
+  ApplyVersionAndLanguage(ReadLanguage(services_.settings_root));
   SetClientHeight(design::kCompactClientHeight);
 }
 
@@ -43,7 +37,7 @@ void T_mainForm::ApplyVersionAndLanguage(int32_t language) {
     SetWindowTextA(hwnd(), version_info_->GetValue("ProductName").c_str());
     MainStatusBar.SetPanelText(0, kVersionPrefix + version_info_->GetValue("FileVersion"));
   }
-  if (language_ != kDefaultLanguage) WriteRegInteger(kSettingsKey, kLanguageValueName, language_, options_.settings_root);
+  if (language_ != kDefaultLanguage) WriteRegInteger(kSettingsKey, kLanguageValueName, language_, services_.settings_root);
 }
 
 void T_mainForm::ProxyALCheckBoxClick() {
@@ -53,16 +47,10 @@ void T_mainForm::ProxyALCheckBoxClick() {
   PortALEdit.SetEnabled(ticked);
 }
 
-namespace {
-void Open(const std::function<void(const std::string&)>& open, const std::string& target) {
-  open ? open(target) : ShellOpen(target);
-}
-}  // namespace
-
-void T_mainForm::SiteLabelClick() { Open(options_.open, kSiteAddress); }
-void T_mainForm::ferbLabelClick() { Open(options_.open, kPartnerAAddress); }
-void T_mainForm::qorLabelClick() { Open(options_.open, kPartnerBAddress); }
-void T_mainForm::OpenLabelClick() { Open(options_.open, SaveAdvDirectoryEdit.Text()); }
+void T_mainForm::SiteLabelClick() { services_.open(kSiteAddress); }
+void T_mainForm::ferbLabelClick() { services_.open(kPartnerAAddress); }
+void T_mainForm::qorLabelClick() { services_.open(kPartnerBAddress); }
+void T_mainForm::OpenLabelClick() { services_.open(SaveAdvDirectoryEdit.Text()); }
 
 void T_mainForm::StartAdvToolButtonClick() {
   {
@@ -70,8 +58,8 @@ void T_mainForm::StartAdvToolButtonClick() {
     if (downloader_->Jobs().Empty()) shutdown_block_.emplace(hwnd(), L"Saving a video");
     // Counted from the click until the job's error report has been answered; nested jobs (one
     // may start during another's encoder wait) count too.
-    const RunningJobs::Entry job = downloader_->Jobs().Begin();
-    ui::Guarded([this] { downloader_->Run(); });
+    RunningJobs::Entry job = downloader_->Jobs().Begin();
+    ui::Guarded([&] { downloader_->Run(job); });
     job_window_.JobEnded();
   }
   if (downloader_->Jobs().Empty()) shutdown_block_.reset();

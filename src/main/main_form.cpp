@@ -1,9 +1,8 @@
 // T_mainForm, the window itself: making it (or nothing when a step fails), activation and the
 // keyboard focus, the docked controls, the heights, closing.
-#include "main/main_unit.h"
+#include "main/main_form.h"
 
 #include <algorithm>
-#include <random>
 
 #include "main/accessible_names.h"
 #include "main/shortcuts.h"
@@ -11,19 +10,10 @@
 
 T_mainForm* _mainForm = nullptr;
 
-int PartnerCoin() {
-  LARGE_INTEGER now{};
-  QueryPerformanceCounter(&now);
-  const auto ticks = static_cast<std::uint64_t>(now.QuadPart);
-  std::seed_seq seed{static_cast<std::uint32_t>(ticks), static_cast<std::uint32_t>(ticks >> 32)};
-  std::mt19937 generator(seed);
-  return std::uniform_int_distribution<int>(0, 1)(generator);
-}
-
-int RunMainWindow(Application& app, int show_command, T_mainForm::Options options) {
+int RunMainWindow(Application& app, int show_command, FormServices services) {
   std::unique_ptr<T_mainForm> form;
   try {
-    form = std::make_unique<T_mainForm>(app, std::move(options));
+    form = std::make_unique<T_mainForm>(app, std::move(services));
   } catch (const std::exception& e) {
     app.ShowException(e);
     return 1;
@@ -32,13 +22,8 @@ int RunMainWindow(Application& app, int show_command, T_mainForm::Options option
   return app.Run();
 }
 
-T_mainForm::T_mainForm(Application& app) : T_mainForm(app, Options{}) {}
-
-T_mainForm::T_mainForm(Application& app, Options options)
-    : app_(app),
-      options_(std::move(options)),
-      layout_(options_.dpi > 0 ? options_.dpi : SystemDpi()),
-      job_window_(*this, app, {options_.show_error, options_.ask_yes_no, options_.taskbar_progress, {}}) {
+T_mainForm::T_mainForm(Application& app, FormServices services)
+    : app_(app), services_(std::move(services)), layout_(services_.dpi), job_window_(*this, app, services_) {
   _mainForm = this;
   try {
     MakeFonts();
@@ -56,8 +41,7 @@ T_mainForm::T_mainForm(Application& app, Options options)
   }
   OnSize();
   app_.SetMainWindow(hwnd());
-  downloader_ = options_.make_downloader ? options_.make_downloader(job_window_)
-                                         : std::make_unique<Downloader>(job_window_);
+  downloader_ = services_.make_downloader(job_window_);
   // A failure in the creation handler is reported; the window lives on.
   ui::Guarded([this] { FormCreate(); });
 }
@@ -69,12 +53,17 @@ T_mainForm::~T_mainForm() {
   if (_mainForm == this) _mainForm = nullptr;
 }
 
-HWND T_mainForm::ControlWindow(Ctl id) const {
-  HWND found = nullptr;
-  size_t row = 0;
-  std::apply([&](auto&... control) { ((row++ == static_cast<size_t>(id) ? (found = control.hwnd()) : nullptr), ...); },
-             const_cast<T_mainForm*>(this)->Controls());
-  return found;
+HWND T_mainForm::ControlWindow(ControlId id) const {
+  switch (id) {
+#define QUELBROOK_CONTROL_WINDOW(member, ...) \
+  case ControlId::member:                     \
+    return member.hwnd();
+    QUELBROOK_MAIN_FORM_CONTROLS(QUELBROOK_CONTROL_WINDOW)
+#undef QUELBROOK_CONTROL_WINDOW
+    case ControlId::Count:
+      break;
+  }
+  return nullptr;
 }
 
 LRESULT T_mainForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
@@ -113,7 +102,7 @@ LRESULT T_mainForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_DESTROY:
       if (app_.MainWindow() == hwnd()) app_.SetMainWindow(nullptr);
-      if (options_.quit_on_destroy) PostQuitMessage(0);
+      app_.Quit(0);  // the program ends with its window
       return 0;
     case WM_COMMAND:
       // IsDialogMessage turns Enter and Escape into IDOK/IDCANCEL for the window: neither does

@@ -1,6 +1,6 @@
 // The window as created: every control's kind, parent, place, text and state against the
 // layout, the frame, a second DPI, and the one overlap drawn the right way round.
-#include "main_window_fixture.h"
+#include "main_form_fixture.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +16,7 @@ namespace {
 enum class Place { Table, FitsText, TextWidthCentred, TextWidthFromLeft, Docked };
 
 struct Row {
-  Ctl id;
+  ControlId id;
   const char* kind;  // window class
   LayoutParent parent;
   const char* text;  // nullptr: not compared
@@ -26,36 +26,36 @@ struct Row {
 };
 
 const Row kRows[] = {
-    {Ctl::MainStatusBar, "msctls_statusbar32", LayoutParent::Window, nullptr, true, true, Place::Docked},
-    {Ctl::StopButton, "QbPictureButton", LayoutParent::MainStatusBar, "", false, true, Place::Table},
-    {Ctl::Panel1, "QbPanel", LayoutParent::Window, "", true, true, Place::Table},
-    {Ctl::LogoImage, "QbPictureBox", LayoutParent::Panel1, "", true, true, Place::Table},
-    {Ctl::StartAdvToolButton, "QbFlatButton", LayoutParent::Panel1, "Start", true, true, Place::Table},
-    {Ctl::SaveToHTMLabel, "QbRichLabel", LayoutParent::Panel1, "Save To:", true, true, Place::FitsText},
-    {Ctl::LinkHTMLabel, "QbRichLabel", LayoutParent::Panel1, "Link:", true, true, Place::FitsText},
-    {Ctl::ExampleHTMLabel, "QbRichLabel", LayoutParent::Panel1, "Example:", true, true, Place::FitsText},
-    {Ctl::SiteLabel, "QbLinkLabel", LayoutParent::Panel1, kSiteAddress, true, true, Place::TextWidthCentred},
-    {Ctl::ferbLabel, "QbLinkLabel", LayoutParent::Panel1, kPartnerAAddress, true, true, Place::TextWidthCentred},
-    {Ctl::NoteHTMLabel, "QbRichLabel", LayoutParent::Panel1,
+    {ControlId::MainStatusBar, "msctls_statusbar32", LayoutParent::Window, nullptr, true, true, Place::Docked},
+    {ControlId::StopButton, "QbPictureButton", LayoutParent::MainStatusBar, "", false, true, Place::Table},
+    {ControlId::Panel1, "QbPanel", LayoutParent::Window, "", true, true, Place::Table},
+    {ControlId::LogoImage, "QbPictureBox", LayoutParent::Panel1, "", true, true, Place::Table},
+    {ControlId::StartAdvToolButton, "QbFlatButton", LayoutParent::Panel1, "Start", true, true, Place::Table},
+    {ControlId::SaveToHTMLabel, "QbRichLabel", LayoutParent::Panel1, "Save To:", true, true, Place::FitsText},
+    {ControlId::LinkHTMLabel, "QbRichLabel", LayoutParent::Panel1, "Link:", true, true, Place::FitsText},
+    {ControlId::ExampleHTMLabel, "QbRichLabel", LayoutParent::Panel1, "Example:", true, true, Place::FitsText},
+    {ControlId::SiteLabel, "QbLinkLabel", LayoutParent::Panel1, kSiteAddress, true, true, Place::TextWidthCentred},
+    {ControlId::ferbLabel, "QbLinkLabel", LayoutParent::Panel1, kPartnerAAddress, true, true, Place::TextWidthCentred},
+    {ControlId::NoteHTMLabel, "QbRichLabel", LayoutParent::Panel1,
      "Note: if you get audio but no video, you might be missing an video codec ", true, true, Place::FitsText},
-    {Ctl::SaveAsHTMLabel, "QbRichLabel", LayoutParent::Panel1, "Save As:", true, true, Place::FitsText},
-    {Ctl::OpenLabel, "QbLinkLabel", LayoutParent::Panel1, "Open ...", true, true, Place::TextWidthFromLeft},
-    {Ctl::qorLabel, "QbLinkLabel", LayoutParent::Panel1, kPartnerBAddress, true, false, Place::TextWidthCentred},
-    {Ctl::LinkAdvEdit, "Edit", LayoutParent::Panel1, "", true, true, Place::Table},
-    {Ctl::ExampleMemo, "Edit", LayoutParent::Panel1, "http://youtube.com/watch?v=tcxhOGyrCtI", true, true,
+    {ControlId::SaveAsHTMLabel, "QbRichLabel", LayoutParent::Panel1, "Save As:", true, true, Place::FitsText},
+    {ControlId::OpenLabel, "QbLinkLabel", LayoutParent::Panel1, "Open ...", true, true, Place::TextWidthFromLeft},
+    {ControlId::qorLabel, "QbLinkLabel", LayoutParent::Panel1, kPartnerBAddress, true, false, Place::TextWidthCentred},
+    {ControlId::LinkAdvEdit, "Edit", LayoutParent::Panel1, "", true, true, Place::Table},
+    {ControlId::ExampleMemo, "Edit", LayoutParent::Panel1, "http://youtube.com/watch?v=tcxhOGyrCtI", true, true,
      Place::Table},
-    {Ctl::SaveAdvDirectoryEdit, "Edit", LayoutParent::Panel1, "", true, true, Place::Table},
-    {Ctl::AviALComboBox, "ComboBox", LayoutParent::Panel1, "AVI", true, true, Place::Table},
-    {Ctl::ProxyALCheckBox, "QbFlatCheckBox", LayoutParent::Panel1, "Use HTTP proxy", true, true,
+    {ControlId::SaveAdvDirectoryEdit, "Edit", LayoutParent::Panel1, "", true, true, Place::Table},
+    {ControlId::AviALComboBox, "ComboBox", LayoutParent::Panel1, "AVI", true, true, Place::Table},
+    {ControlId::ProxyALCheckBox, "QbFlatCheckBox", LayoutParent::Panel1, "Use HTTP proxy", true, true,
      Place::TextWidthFromLeft},
-    {Ctl::ServerALStaticText, "QbStaticText", LayoutParent::Panel1, "Server", true, true, Place::TextWidthFromLeft},
-    {Ctl::ServerALEdit, "Edit", LayoutParent::Panel1, "", false, true, Place::Table},
-    {Ctl::PortALStaticText, "QbStaticText", LayoutParent::Panel1, "Port", true, true, Place::TextWidthFromLeft},
-    {Ctl::PortALEdit, "Edit", LayoutParent::Panel1, "", false, true, Place::Table},
+    {ControlId::ServerALStaticText, "QbStaticText", LayoutParent::Panel1, "Server", true, true, Place::TextWidthFromLeft},
+    {ControlId::ServerALEdit, "Edit", LayoutParent::Panel1, "", false, true, Place::Table},
+    {ControlId::PortALStaticText, "QbStaticText", LayoutParent::Panel1, "Port", true, true, Place::TextWidthFromLeft},
+    {ControlId::PortALEdit, "Edit", LayoutParent::Panel1, "", false, true, Place::Table},
 };
 static_assert(std::size(kRows) == kControlCount, "one row per control");
 
-using LayoutTest = MainWindowTest;
+using LayoutTest = MainFormTest;
 
 HWND ParentWindow(const T_mainForm& f, LayoutParent p) {
   switch (p) {
@@ -164,7 +164,7 @@ int FontHeight(HWND w) {
 TEST_F(LayoutTest, AtAnotherDpiPlacesSizesAndFontsScaleInProportion) {
   T_mainForm& at96 = Make(96);
   std::vector<RECT> designed;
-  for (int i = 0; i < kControlCount; ++i) designed.push_back(RectInParent(at96.ControlWindow(static_cast<Ctl>(i))));
+  for (int i = 0; i < kControlCount; ++i) designed.push_back(RectInParent(at96.ControlWindow(static_cast<ControlId>(i))));
   const int font96 = FontHeight(at96.LinkAdvEdit.hwnd());
   const int small96 = FontHeight(at96.ExampleMemo.hwnd());
   const int window96 = FontHeight(at96.ServerALEdit.hwnd());
@@ -187,7 +187,7 @@ TEST_F(LayoutTest, AtAnotherDpiPlacesSizesAndFontsScaleInProportion) {
     if (row.place == Place::Table || row.place == Place::Docked || row.place == Place::FitsText) {
       EXPECT_NEAR(r.right - r.left, (d.right - d.left) * 1.5, 1.5);
       // The system sizes a closed drop-down list from its font: allow it a few pixels.
-      EXPECT_NEAR(r.bottom - r.top, (d.bottom - d.top) * 1.5, row.id == Ctl::AviALComboBox ? 3.0 : 1.5);
+      EXPECT_NEAR(r.bottom - r.top, (d.bottom - d.top) * 1.5, row.id == ControlId::AviALComboBox ? 3.0 : 1.5);
     }
   }
   ASSERT_GT(font96, 0);

@@ -1,7 +1,7 @@
 // Keyboard shortcuts (Alt+S for Start, Esc for Stop) through the program's message loop, the
 // accessible object's lifetime and default action, neither acting while a modal box disables the
 // window, and the taskbar state that a failed job leaves until its report.
-#include "main_window_fixture.h"
+#include "main_form_fixture.h"
 
 #include "job/downloader.h"
 #include "job/job_services.h"
@@ -14,7 +14,7 @@
 
 namespace {
 
-using AccessTest = MainWindowTest;
+using AccessTest = MainFormTest;
 
 // A key press as the keyboard gives it, queued for the control: Alt as WM_SYSKEYDOWN with the
 // context bit, a held key's repeat with the previous-state bit.
@@ -179,8 +179,8 @@ TEST_F(AccessTest, TheDefaultActionDoesNothingWhileTheWindowIsDisabled) {
 // The real thing: the job's error box is up (a modal system box owned by the window), and a
 // screen reader presses Start.
 TEST_F(AccessTest, TheDefaultActionStartsNothingUnderAModalBox) {
-  T_mainForm::Options o = TestOptions();
-  o.show_error = nullptr;  // the real error box
+  FormServices o = TestServices();
+  o.show_error = MakeRealFormServices().show_error;  // the real error box
   T_mainForm& f = Make(std::move(o));
   f.Show(SW_SHOWNORMAL);
   app_.HandlePendingMessages();
@@ -235,13 +235,13 @@ TEST_F(AccessTest, AFailedFetchKeepsTheTaskbarErrorUntilItsReportIsAnswered) {
   JobTestFolder folder;
   http.script = {Begin(9), Data("not found"), Fail("HTTP/1.1 404 Not Found")};
   std::vector<std::string> taskbar;
-  T_mainForm::Options o = TestOptions();
+  FormServices o = TestServices();
   o.make_downloader = [&](JobWindow& window) {
     JobServices services = MakeRealServices(window);
     services.make_client = http.Factory();
     return std::make_unique<Downloader>(window, std::move(services));
   };
-  o.taskbar_progress = [&](TBPFLAG state, int percent) {
+  o.taskbar_progress = [&](HWND, TBPFLAG state, int percent) {
     taskbar.push_back(std::to_string(static_cast<int>(state)) + " " + std::to_string(percent));
   };
   T_mainForm& f = Make(std::move(o));

@@ -3,29 +3,20 @@
 // states, the status bar's progress panel and transfer text, and the taskbar button. Every
 // taskbar state of a job is set here.
 #include <windows.h>
-#include <shobjidl.h>
 
-#include <functional>
 #include <string>
 
 #include "job/job_window.h"
-#include "platform/win32/taskbar_progress.h"
+#include "main/main_form_services.h"
 
 class Application;
 class T_mainForm;
 
 class FormJobWindow final : public JobWindow {
  public:
-  // Empty functions: the real ones (the dialogs, the taskbar button of the application's
-  // taskbar window, the user's decimal separator as it is at each call).
-  struct Hooks {
-    std::function<void(const std::string&)> show_error;
-    std::function<Answer(const std::string&)> ask_yes_no;
-    std::function<void(TBPFLAG, int)> taskbar_progress;
-    std::function<char()> decimal_separator;
-  };
-
-  FormJobWindow(T_mainForm& form, Application& app, Hooks hooks);
+  // The dialogs, the taskbar button (the application's taskbar window's) and the decimal
+  // separator are the services' (kept by reference: they outlive this window).
+  FormJobWindow(T_mainForm& form, Application& app, const FormServices& services);
 
   std::string LinkText() override;
   std::string SaveFolder() override;
@@ -59,6 +50,5 @@ class FormJobWindow final : public JobWindow {
 
   T_mainForm& form_;
   Application& app_;
-  Hooks hooks_;
-  TaskbarProgress taskbar_;
+  const FormServices& services_;
 };

@@ -1,6 +1,8 @@
 // Creation and the one-time activation steps: the sample link, the partner coin, the documents
 // folder, the language setting with its failures, the caption and version text, the heights.
-#include "main_window_fixture.h"
+#include "main_form_fixture.h"
+
+#include <optional>
 
 #include "job/site.h"
 #include "main/language_setting.h"
@@ -8,7 +10,7 @@
 
 namespace {
 
-using StartupTest = MainWindowTest;
+using StartupTest = MainFormTest;
 
 TEST_F(StartupTest, CreationSetsTheSampleLinkAndLeavesTheActivationStepsForLater) {
   T_mainForm& f = Make();
@@ -140,15 +142,57 @@ bool AnyMainWindowLeft() {
   return found;
 }
 
+// Refuses, for as long as it lives, the creation of the one window of a class (at a place, when
+// given) as a system short of resources would: the window's creation hook says no.
+class RefusedCreation {
+ public:
+  RefusedCreation(const char* window_class, std::optional<POINT> at) {
+    class_ = window_class;
+    at_ = at;
+    hook_ = SetWindowsHookExA(WH_CBT, &Hook, nullptr, GetCurrentThreadId());
+  }
+  ~RefusedCreation() { UnhookWindowsHookEx(hook_); }
+  RefusedCreation(const RefusedCreation&) = delete;
+  RefusedCreation& operator=(const RefusedCreation&) = delete;
+  bool hooked() const { return hook_ != nullptr; }
+
+ private:
+  static LRESULT CALLBACK Hook(int code, WPARAM wp, LPARAM lp) {
+    if (code == HCBT_CREATEWND) {
+      const CREATESTRUCTA& made = *reinterpret_cast<CBT_CREATEWNDA*>(lp)->lpcs;
+      const bool named = HIWORD(reinterpret_cast<ULONG_PTR>(made.lpszClass)) != 0;
+      if (named && lstrcmpiA(made.lpszClass, class_) == 0 && (!at_ || (made.x == at_->x && made.y == at_->y)))
+        return 1;
+    }
+    return CallNextHookEx(nullptr, code, wp, lp);
+  }
+  static inline const char* class_ = nullptr;
+  static inline std::optional<POINT> at_;
+  HHOOK hook_ = nullptr;
+};
+
+struct RefusedControl {
+  ControlId id;
+  const char* window_class;
+  bool by_place;  // the class alone names it otherwise
+};
+
 TEST_F(StartupTest, AFailedCreationLeavesNoWindowAndIsReportedOnce) {
-  for (Ctl failing : {Ctl::MainStatusBar, Ctl::LinkAdvEdit, Ctl::PortALEdit}) {
-    const std::string name = Layout::Place(failing).name;
+  const RefusedControl cases[] = {
+      {ControlId::MainStatusBar, "msctls_statusbar32", false},  // the first control, a system one
+      {ControlId::StartAdvToolButton, "QbFlatButton", false},   // one of our own classes
+      {ControlId::LinkAdvEdit, "Edit", true},
+      {ControlId::PortALEdit, "Edit", true},  // the last
+  };
+  for (const RefusedControl& c : cases) {
+    const std::string name = Layout::Place(c.id).name;
     SCOPED_TRACE(name);
     reports_.clear();
-    T_mainForm::Options o = TestOptions();
-    o.fail_creating = failing;
-    o.quit_on_destroy = true;  // as the program's: a quit request would end the report's own loop
-    EXPECT_EQ(RunMainWindow(app_, SW_SHOWNORMAL, std::move(o)), 1);
+    const RECT place = Layout(96).Rect(c.id);
+    RefusedCreation refused(c.window_class, c.by_place ? std::optional<POINT>(POINT{place.left, place.top})
+                                                       : std::nullopt);
+    ASSERT_TRUE(refused.hooked());
+    EXPECT_EQ(RunMainWindow(app_, SW_SHOWNORMAL, TestServices()), 1);
     ASSERT_EQ(reports_.size(), 1u);
     EXPECT_EQ(reports_[0].first, "Quelbrook");
     EXPECT_EQ(reports_[0].second, "Cannot create " + name + ".");

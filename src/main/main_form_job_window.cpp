@@ -1,12 +1,10 @@
-#include "main/form_job_window.h"
+#include "main/main_form_job_window.h"
 
 #include <algorithm>
 #include <climits>
 
 #include "job/format_size.h"
-#include "main/main_unit.h"
-#include "main/message_box.h"
-#include "main/question_dialog.h"
+#include "main/main_form.h"
 
 namespace {
 
@@ -14,19 +12,10 @@ namespace {
 constexpr int kTransferTextPanel = 3;
 constexpr int kProgressMax = 100;
 
-// The current format settings: the system keeps them up to date when the user changes them.
-char UserDecimalSeparator() {
-  char text[8] = {};
-  if (GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, text, sizeof text) > 1) return text[0];
-  return '.';
-}
-
 }  // namespace
 
-FormJobWindow::FormJobWindow(T_mainForm& form, Application& app, Hooks hooks)
-    : form_(form), app_(app), hooks_(std::move(hooks)) {
-  if (!hooks_.decimal_separator) hooks_.decimal_separator = UserDecimalSeparator;
-}
+FormJobWindow::FormJobWindow(T_mainForm& form, Application& app, const FormServices& services)
+    : form_(form), app_(app), services_(services) {}
 
 std::string FormJobWindow::LinkText() { return form_.LinkAdvEdit.Text(); }
 std::string FormJobWindow::SaveFolder() { return form_.SaveAdvDirectoryEdit.Text(); }
@@ -35,15 +24,8 @@ bool FormJobWindow::ProxyTicked() { return form_.ProxyALCheckBox.Checked(); }
 std::string FormJobWindow::ProxyServer() { return form_.ServerALEdit.Text(); }
 std::string FormJobWindow::ProxyPort() { return form_.PortALEdit.Text(); }
 
-void FormJobWindow::ShowError(const std::string& text) {
-  if (hooks_.show_error) return hooks_.show_error(text);
-  CentredMessageBox(form_.hwnd(), text, "Error", MB_OK | MB_ICONERROR);
-}
-
-Answer FormJobWindow::AskYesNo(const std::string& text) {
-  if (hooks_.ask_yes_no) return hooks_.ask_yes_no(text);
-  return AskQuestion(form_.hwnd(), "Information", text);
-}
+void FormJobWindow::ShowError(const std::string& text) { services_.show_error(form_.hwnd(), text); }
+Answer FormJobWindow::AskYesNo(const std::string& text) { return services_.ask_yes_no(form_.hwnd(), text); }
 
 // The transfer text stays until the first progress of the new transfer.
 void FormJobWindow::TransferStarting() {
@@ -62,7 +44,7 @@ void FormJobWindow::Transferred(int64_t bytes, std::optional<int64_t> total) {
     ShowOnTaskbar(TBPF_INDETERMINATE, 0);  // the panels keep what they show
     return;
   }
-  const char separator = hooks_.decimal_separator();
+  const char separator = services_.decimal_separator();
   const int position = static_cast<int>(std::clamp<int64_t>(*percent, INT_MIN, INT_MAX));
   form_.MainStatusBar.SetProgressPosition(position);
   ShowOnTaskbar(TBPF_NORMAL, position);
@@ -80,7 +62,7 @@ void FormJobWindow::FetchCompleted() {
 
 // The bar keeps its place; the taskbar button shows the transfer paused.
 void FormJobWindow::WaitingToRetry(const RetryWait& wait) {
-  form_.MainStatusBar.SetPanelText(kTransferTextPanel, RetryWaitText(wait, hooks_.decimal_separator()));
+  form_.MainStatusBar.SetPanelText(kTransferTextPanel, RetryWaitText(wait, services_.decimal_separator()));
   form_.MainStatusBar.Repaint();
   const std::optional<int64_t> percent = wait.total ? Percentage(wait.held, *wait.total) : std::nullopt;
   ShowOnTaskbar(TBPF_PAUSED, percent ? static_cast<int>(std::clamp<int64_t>(*percent, 0, 100)) : 0);
@@ -112,6 +94,5 @@ void FormJobWindow::SetBusy(bool busy) {
 }
 
 void FormJobWindow::ShowOnTaskbar(TBPFLAG state, int percent) {
-  if (hooks_.taskbar_progress) return hooks_.taskbar_progress(state, percent);
-  taskbar_.Show(app_.TaskbarWindow(), state, percent);
+  services_.taskbar_progress(app_.TaskbarWindow(), state, percent);
 }

@@ -1,7 +1,7 @@
 // Start and Stop through the real window with a scripted HTTP client: the busy and idle states
 // during the fetch, the stop request, errors reported with the application's title, and a close
 // request that waits for the job.
-#include "main_window_fixture.h"
+#include "main_form_fixture.h"
 
 #include <filesystem>
 
@@ -50,10 +50,10 @@ struct States {
   bool operator==(const States&) const = default;
 };
 
-class JobTest : public MainWindowTest {
+class JobTest : public MainFormTest {
  protected:
   T_mainForm& StartedWithFakeHttp() {
-    T_mainForm::Options o = TestOptions();
+    FormServices o = TestServices();
     o.make_downloader = [this](JobWindow& window) {
       JobServices services = MakeRealServices(window);
       services.make_client = http_.Factory();

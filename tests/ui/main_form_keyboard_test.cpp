@@ -1,10 +1,10 @@
 // The keyboard: first focus, the Tab walk over the enabled stops, Start out of reach, Enter
 // starting nothing, the link field's limit and select-all.
-#include "main_window_fixture.h"
+#include "main_form_fixture.h"
 
 namespace {
 
-using KeyboardTest = MainWindowTest;
+using KeyboardTest = MainFormTest;
 
 // One key as the message loop sees it: through the window's dialog navigation first.
 void PressKey(Application& app, HWND form, WPARAM key) {

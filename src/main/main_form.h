@@ -1,22 +1,23 @@
 #pragma once
 // The main window T_mainForm: every control of the window under its own name and the window's
-// handlers. Its rooms: main_unit.cpp (the window itself: creation, activation and focus, sizes,
-// closing), form_controls.cpp (the controls, made from the layout table), form_handlers.cpp (the
-// handlers), form_job_window.* (what the download job sees of the window).
+// handlers. Its rooms: main_form.cpp (the window itself: creation, activation and focus, sizes,
+// closing), main_form_controls.cpp (the controls, made from the layout's list),
+// main_form_handlers.cpp (the handlers), main_form_job_window.* (what the download job sees of the
+// window), main_form_services.* (what the window uses of the world outside it).
 #include <windows.h>
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <tuple>
+#include <vector>
 
 #include "job/downloader.h"
 #include "job/job_window.h"
-#include "main/form_job_window.h"
 #include "main/layout.h"
+#include "main/main_form_job_window.h"
+#include "main/main_form_services.h"
 #include "platform/ui/application.h"
 #include "platform/ui/flat_button.h"
 #include "platform/ui/flat_check_box.h"
@@ -39,34 +40,14 @@
 inline constexpr char kApplicationTitle[] = "Quelbrook";
 inline constexpr char kVersionPrefix[] = "Version: ";
 
-// The partner link's coin: 0 or 1 with equal odds, seeded from the high-resolution clock.
-int PartnerCoin();
-
 class T_mainForm : public ui::CustomWindow {
  public:
-  // What tests replace; the defaults are the real ones.
-  struct Options {
-    int dpi = 0;                                 // 0: the system's
-    HKEY settings_root = HKEY_CURRENT_USER;      // where the settings key lives
-    std::function<int()> partner_coin = PartnerCoin;
-    std::function<std::string()> documents_folder;  // empty: the shell's
-    std::function<void(const std::string&)> open;   // empty: ShellOpen
-    std::function<void(const std::string&)> show_error;  // the job's "Error" box
-    std::function<Answer(const std::string&)> ask_yes_no;  // the job's "Information" question
-    std::function<std::unique_ptr<Downloader>(JobWindow&)> make_downloader;
-    bool quit_on_destroy = true;  // the main window ends the message loop when it goes
-    std::optional<Ctl> fail_creating;  // tests: this control's creation fails
-    std::function<void(TBPFLAG, int)> taskbar_progress;  // empty: the taskbar button's
-  };
-
   // Creates the window hidden with all its controls, then runs FormCreate (its failure is shown
   // by the standard error report; the window is made all the same). When making the window or a
   // control fails, the window is destroyed before the error leaves the constructor.
-  explicit T_mainForm(Application& app);
-  T_mainForm(Application& app, Options options);
+  T_mainForm(Application& app, FormServices services);
   ~T_mainForm() override;
 
-  const Layout& layout() const { return layout_; }
   // Shows the window as the start request asks (a minimised start stays minimised).
   void Show(int show_command);
   // Whether the activation steps have run.
@@ -88,53 +69,31 @@ class T_mainForm : public ui::CustomWindow {
   void StopButtonClick();
   void ApplyVersionAndLanguage(int32_t language);
 
-  // The controls, in nesting and creation order.
-  ui::StatusBar MainStatusBar;
-  ui::PictureButton StopButton;
-  ui::Panel Panel1;
-  ui::PictureBox LogoImage;
-  ui::FlatButton StartAdvToolButton;
-  ui::RichLabel SaveToHTMLabel;
-  ui::RichLabel LinkHTMLabel;
-  ui::RichLabel ExampleHTMLabel;
-  ui::LinkLabel SiteLabel;
-  ui::LinkLabel ferbLabel;
-  ui::RichLabel NoteHTMLabel;
-  ui::RichLabel SaveAsHTMLabel;
-  ui::LinkLabel OpenLabel;
-  ui::LinkLabel qorLabel;
-  ui::FlatEdit LinkAdvEdit;
-  ui::FlatEdit ExampleMemo;
-  ui::FolderEdit SaveAdvDirectoryEdit;
-  ui::FlatComboBox AviALComboBox;
-  ui::FlatCheckBox ProxyALCheckBox;
-  ui::StaticText ServerALStaticText;
-  ui::FlatEdit ServerALEdit;
-  ui::StaticText PortALStaticText;
-  ui::FlatEdit PortALEdit;
+  // The controls, one member for each row of the layout's list, in its order.
+#define QUELBROOK_CONTROL_MEMBER(member, kind, ...) ui::kind member;
+  QUELBROOK_MAIN_FORM_CONTROLS(QUELBROOK_CONTROL_MEMBER)
+#undef QUELBROOK_CONTROL_MEMBER
 
-  // The window of each control, by its row of the layout table.
-  HWND ControlWindow(Ctl id) const;
+  // The window of each control, by its row of the layout.
+  HWND ControlWindow(ControlId id) const;
+
+  // Whether a close was asked for while a job runs (it is carried out once the job has returned).
+  bool CloseRequested() const { return close_requested_; }
 
  protected:
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:
-  // The controls in the order of the layout table's rows.
-  auto Controls() {
-    return std::tie(MainStatusBar, StopButton, Panel1, LogoImage, StartAdvToolButton, SaveToHTMLabel, LinkHTMLabel,
-                    ExampleHTMLabel, SiteLabel, ferbLabel, NoteHTMLabel, SaveAsHTMLabel, OpenLabel, qorLabel,
-                    LinkAdvEdit, ExampleMemo, SaveAdvDirectoryEdit, AviALComboBox, ProxyALCheckBox,
-                    ServerALStaticText, ServerALEdit, PortALStaticText, PortALEdit);
-  }
-  // form_controls.cpp
+  // main_form_controls.cpp
   void MakeFonts();
   HBITMAP Picture(int id);  // loaded on first use
   void CreateFrame();
   void CreateControls();
-  // form_handlers.cpp: the events bound to handlers.
+  template <class Control>
+  void CreateControl(Control& control, ControlId id, std::vector<HWND>& below);
+  // main_form_handlers.cpp: the events bound to handlers.
   void BindHandlers();
-  // main_unit.cpp
+  // main_form.cpp
   void OnActivate(WPARAM wp);
   void RestoreFocus();
   void RunActivationOnce();
@@ -143,14 +102,8 @@ class T_mainForm : public ui::CustomWindow {
   // WM_ENDSESSION: ending is its wParam.
   void OnEndSession(bool ending);
 
- public:
-  // Whether a close was asked for while a job runs (it is carried out once the job has returned).
-  bool CloseRequested() const { return close_requested_; }
-
- private:
-
   Application& app_;
-  Options options_;
+  FormServices services_;
   Layout layout_;
   DWORD style_ = 0;
   DWORD ex_style_ = 0;
@@ -175,4 +128,4 @@ extern T_mainForm* _mainForm;
 // Makes the main window, shows it as the start request asks and runs the message loop until it is
 // closed; the loop's exit code. When the window cannot be made, that failure is the standard error
 // report and the result is 1.
-int RunMainWindow(Application& app, int show_command, T_mainForm::Options options = {});
+int RunMainWindow(Application& app, int show_command, FormServices services);
