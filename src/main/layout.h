@@ -48,8 +48,9 @@ enum class LayoutParent { Window, MainStatusBar, Panel1 };
       .font = FontRole::Link, .ink = kRed, .width = Width::TextCentred, .flags = kHidden) \
   ROW(LinkAdvEdit, FlatEdit, .parent = LayoutParent::Panel1, .rect = {56, 169, 344, 19}, .font = FontRole::Text, \
       .paper = kWindowBackground, .edge = Rgb(127, 157, 185), .flags = kSelectAllOnFocus, .limit = 255) \
-  ROW(ExampleMemo, FlatEdit, .parent = LayoutParent::Panel1, .rect = {98, 155, 220, 14}, .makeText = SampleLink, \
-      .font = FontRole::SmallText, .paper = kWindowBackground, .flags = kNoBorder | kReadOnly | kNoTabStop) \
+  ROW(ExampleMemo, FlatEdit, .parent = LayoutParent::Panel1, .rect = {98, 155, 220, 14}, \
+      .make_text = SampleLink, .font = FontRole::SmallText, .paper = kWindowBackground, \
+      .flags = kNoBorder | kReadOnly | kNoTabStop) \
   ROW(SaveAdvDirectoryEdit, FolderEdit, .parent = LayoutParent::Panel1, .rect = {56, 91, 401, 18}, \
       .picture = IDB_DOTS) \
   ROW(AviALComboBox, FlatComboBox, .parent = LayoutParent::Panel1, .rect = {57, 116, 145, 21}, \
@@ -95,7 +96,7 @@ enum class FontRole { None, Window, CheckBox, Text, SmallText, Button, Link, Cou
 
 struct FontSpec {
   const char* face;
-  int pixelHeight;  // character height at 96 dpi
+  int pixel_height;  // character height at 96 dpi
   bool bold;
   bool underline;
 };
@@ -156,7 +157,7 @@ struct ControlPlace {
   DesignRect rect;  // in the parent's client area, at 96 dpi
   // The caption or rich text; the tooltip of a picture button; a list's items separated by '\n'.
   const char* text = "";
-  std::string (*makeText)() = nullptr;  // a text built at run time instead
+  std::string (*make_text)() = nullptr;  // a text built at run time instead
   FontRole font = FontRole::Window;
   Colour ink = kWindowText;  // the text
   Colour paper = kWhite;     // the background or face

@@ -150,8 +150,8 @@ void T_mainForm::OnSize() {
   MainStatusBar.DockBottom();
   RECT bar;
   GetWindowRect(MainStatusBar.hwnd(), &bar);
-  const int barHeight = bar.bottom - bar.top;
-  SetWindowPos(Panel1.hwnd(), nullptr, 0, 0, client.right, std::max<int>(0, client.bottom - barHeight),
+  const int bar_height = bar.bottom - bar.top;
+  SetWindowPos(Panel1.hwnd(), nullptr, 0, 0, client.right, std::max<int>(0, client.bottom - bar_height),
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

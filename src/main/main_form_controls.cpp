@@ -169,7 +169,8 @@ bool LiesBelow(ControlKind kind) {
 void T_mainForm::MakeFonts() {
   for (size_t i = 1; i < kFonts.size(); ++i) {
     const FontSpec& wanted = kFonts[i];
-    fonts_[i] = ui::MakeFont({wanted.face, wanted.pixelHeight, wanted.bold, wanted.underline}, static_cast<UINT>(layout_.dpi()));
+    fonts_[i] = ui::MakeFont({wanted.face, wanted.pixel_height, wanted.bold, wanted.underline},
+                             static_cast<UINT>(layout_.dpi()));
   }
 }
 
@@ -210,7 +211,7 @@ void T_mainForm::CreateControl(Control& control, ControlId id, std::vector<HWND>
                       : place.parent == LayoutParent::Panel1      ? Panel1.hwnd()
                                                                   : hwnd();
   const Row row{place, layout_, parent, layout_.Rect(id), fonts_[static_cast<size_t>(place.font)].get(),
-                place.makeText ? place.makeText() : std::string(place.text)};
+                place.make_text ? place.make_text() : std::string(place.text)};
   if (!Build(control, row, Picture(place.picture), Picture(place.picture2)))
     throw Error(std::string("Cannot create ") + place.name);
   if (place.flags & kDisabled) control.SetEnabled(false);

@@ -37,7 +37,8 @@ void T_mainForm::ApplyVersionAndLanguage(int32_t language) {
     SetWindowTextA(hwnd(), version_info_->GetValue("ProductName").c_str());
     MainStatusBar.SetPanelText(0, kVersionPrefix + version_info_->GetValue("FileVersion"));
   }
-  if (language_ != kDefaultLanguage) WriteRegInteger(kSettingsKey, kLanguageValueName, language_, services_.settings_root);
+  if (language_ != kDefaultLanguage)
+    WriteRegInteger(kSettingsKey, kLanguageValueName, language_, services_.settings_root);
 }
 
 void T_mainForm::ProxyALCheckBoxClick() {

@@ -68,26 +68,26 @@ void QuestionDialog::Build(HWND dialog) {
     DrawTextA(dc.get(), text_.c_str(), -1, &text, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
   }
   const int margin = 12, icon = GetSystemMetrics(SM_CXICON), gap = 12;
-  const int buttonW = 75, buttonH = 23;
-  const int textH = std::max<int>(text.bottom, icon);
-  const int contentW = std::max<int>(icon + gap + text.right, 2 * buttonW + 8);
-  const int clientW = margin * 2 + contentW;
-  const int buttonsTop = margin + textH + 16;
-  const int clientH = buttonsTop + buttonH + margin;
+  const int button_w = 75, button_h = 23;
+  const int text_h = std::max<int>(text.bottom, icon);
+  const int content_w = std::max<int>(icon + gap + text.right, 2 * button_w + 8);
+  const int client_w = margin * 2 + content_w;
+  const int buttons_top = margin + text_h + 16;
+  const int client_h = buttons_top + button_h + margin;
 
-  HWND iconWnd = Child(dialog, "STATIC", "", SS_ICON, -1, {margin, margin, margin + icon, margin + icon}, font);
-  SendMessageA(iconWnd, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconA(nullptr, IDI_INFORMATION)), 0);
-  const int textLeft = margin + icon + gap;
-  const int textTop = margin + std::max(0, (icon - static_cast<int>(text.bottom)) / 2);
+  HWND icon_window = Child(dialog, "STATIC", "", SS_ICON, -1, {margin, margin, margin + icon, margin + icon}, font);
+  SendMessageA(icon_window, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconA(nullptr, IDI_INFORMATION)), 0);
+  const int text_left = margin + icon + gap;
+  const int text_top = margin + std::max(0, (icon - static_cast<int>(text.bottom)) / 2);
   Child(dialog, "STATIC", text_.c_str(), SS_LEFT | SS_NOPREFIX, kQuestionTextId,
-        {textLeft, textTop, textLeft + text.right, textTop + text.bottom}, font);
-  const int buttonsLeft = (clientW - (2 * buttonW + 8)) / 2;
+        {text_left, text_top, text_left + text.right, text_top + text.bottom}, font);
+  const int buttons_left = (client_w - (2 * button_w + 8)) / 2;
   HWND yes = Child(dialog, "BUTTON", "&Yes", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, IDYES,
-                   {buttonsLeft, buttonsTop, buttonsLeft + buttonW, buttonsTop + buttonH}, font);
+                   {buttons_left, buttons_top, buttons_left + button_w, buttons_top + button_h}, font);
   Child(dialog, "BUTTON", "&No", BS_PUSHBUTTON | WS_TABSTOP, IDNO,
-        {buttonsLeft + buttonW + 8, buttonsTop, buttonsLeft + 2 * buttonW + 8, buttonsTop + buttonH}, font);
+        {buttons_left + button_w + 8, buttons_top, buttons_left + 2 * button_w + 8, buttons_top + button_h}, font);
 
-  RECT outer{0, 0, clientW, clientH};
+  RECT outer{0, 0, client_w, client_h};
   AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrA(dialog, GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongPtrA(dialog, GWL_EXSTYLE)));
   SetWindowPos(dialog, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
