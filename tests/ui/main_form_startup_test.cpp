@@ -2,11 +2,13 @@
 // folder, the language setting with its failures, the caption and version text, the heights.
 #include "main_form_fixture.h"
 
+#include <cstring>
 #include <optional>
 
 #include "job/site.h"
 #include "main/language_setting.h"
 #include "main/links.h"
+#include "tests/support/loop_deadline.h"
 
 namespace {
 
@@ -160,9 +162,12 @@ class RefusedCreation {
   static LRESULT CALLBACK Hook(int code, WPARAM wp, LPARAM lp) {
     if (code == HCBT_CREATEWND) {
       const CREATESTRUCTA& made = *reinterpret_cast<CBT_CREATEWNDA*>(lp)->lpcs;
-      const bool named = HIWORD(reinterpret_cast<ULONG_PTR>(made.lpszClass)) != 0;
-      if (named && lstrcmpiA(made.lpszClass, class_) == 0 && (!at_ || (made.x == at_->x && made.y == at_->y)))
-        return 1;
+      if (HIWORD(reinterpret_cast<ULONG_PTR>(made.lpszClass)) != 0) {
+        // The common controls' classes come versioned ("6.0.2600.2982!Edit").
+        const char* version_end = strrchr(made.lpszClass, '!');
+        const char* name = version_end ? version_end + 1 : made.lpszClass;
+        if (lstrcmpiA(name, class_) == 0 && (!at_ || (made.x == at_->x && made.y == at_->y))) return 1;
+      }
     }
     return CallNextHookEx(nullptr, code, wp, lp);
   }
@@ -192,7 +197,9 @@ TEST_F(StartupTest, AFailedCreationLeavesNoWindowAndIsReportedOnce) {
     RefusedCreation refused(c.window_class, c.by_place ? std::optional<POINT>(POINT{place.left, place.top})
                                                        : std::nullopt);
     ASSERT_TRUE(refused.hooked());
+    LoopDeadline deadline(15000, true);  // should the window be made after all, its loop ends
     EXPECT_EQ(RunMainWindow(app_, SW_SHOWNORMAL, TestServices()), 1);
+    EXPECT_FALSE(deadline.fired()) << "the window was made and its loop ran";
     ASSERT_EQ(reports_.size(), 1u);
     EXPECT_EQ(reports_[0].first, "Quelbrook");
     EXPECT_EQ(reports_[0].second, "Cannot create " + name + ".");
