@@ -13,6 +13,8 @@
 
 namespace {
 
+Application* s_app = nullptr;  // for a timer callback
+
 TEST(ErrorReportText, AppendsAFullStopAfterCharactersThatSortAfterIt) {
   const struct {
     const char* message;
@@ -71,6 +73,27 @@ TEST(Application, HandlingPendingMessagesLeavesTheQuitRequestForTheLoop) {
   EXPECT_FALSE(deadline.fired()) << "the loop lost the quit request";
   EXPECT_EQ(seen, 3);
   DestroyWindow(w);
+}
+
+// The main window's end ends the loop it runs in, and only that: a window made and destroyed
+// before the loop leaves no quit request behind for it.
+TEST(Application, QuitEndsOnlyARunningLoop) {
+  Application app;
+  app.Quit(3);
+  MSG msg;
+  EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "a quit outside the loop was asked";
+  const UINT_PTR timer = SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    s_app->Quit(5);
+  });
+  s_app = &app;
+  LoopDeadline deadline(15000, /*post_quit=*/true);
+  EXPECT_EQ(app.Run(), 5);
+  EXPECT_FALSE(deadline.fired());
+  KillTimer(nullptr, timer);
+  app.Quit(3);
+  EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "a quit after the loop was asked";
+  s_app = nullptr;
 }
 
 }  // namespace
