@@ -1,7 +1,7 @@
 #include "platform/ui/flat_button.h"
 
-#include "platform/ui/flat_edit.h"
 #include "platform/ui/gdi.h"
+#include "platform/ui/window_text.h"
 
 namespace ui {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/ui/flat_edit.h"
 #include "platform/ui/font.h"
 #include "platform/ui/gdi.h"
+#include "platform/ui/window_text.h"
 
 namespace ui {
 

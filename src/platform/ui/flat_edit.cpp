@@ -2,17 +2,9 @@
 
 #include <commctrl.h>
 
-#include <vector>
+#include "platform/ui/window_text.h"
 
 namespace ui {
-
-std::string WindowText(HWND hwnd) {
-  const int n = GetWindowTextLengthA(hwnd);
-  if (n <= 0) return {};
-  std::vector<char> buffer(static_cast<size_t>(n) + 1);
-  const int got = GetWindowTextA(hwnd, buffer.data(), n + 1);
-  return std::string(buffer.data(), static_cast<size_t>(got > 0 ? got : 0));
-}
 
 void ApplyFlatBorder(HWND hwnd) {
   SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);

@@ -58,7 +58,4 @@ void PrintFlatBorder(HWND hwnd, WPARAM wp, LPARAM lp, COLORREF color);
 // own handling alone when `border` is false): the answer, or nothing for any other message.
 std::optional<LRESULT> HandleFlatBorder(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool border, COLORREF color);
 
-// The text of any window (GetWindowTextA) as a string.
-std::string WindowText(HWND hwnd);
-
 }  // namespace ui

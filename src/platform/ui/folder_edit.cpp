@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/ui/flat_edit.h"
+#include "platform/ui/window_text.h"
 
 namespace ui {
 

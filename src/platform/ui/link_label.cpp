@@ -1,8 +1,8 @@
 #include "platform/ui/link_label.h"
 
-#include "platform/ui/flat_edit.h"
 #include "platform/ui/font.h"
 #include "platform/ui/static_text.h"
+#include "platform/ui/window_text.h"
 
 namespace ui {
 

@@ -2,8 +2,8 @@
 
 #include <commctrl.h>
 
-#include "platform/ui/flat_edit.h"
 #include "platform/ui/gdi.h"
+#include "platform/ui/window_text.h"
 
 namespace ui {
 

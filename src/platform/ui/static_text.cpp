@@ -1,8 +1,8 @@
 #include "platform/ui/static_text.h"
 
 #include "platform/ui/font.h"
-#include "platform/ui/flat_edit.h"
 #include "platform/ui/gdi.h"
+#include "platform/ui/window_text.h"
 
 namespace ui {
 
