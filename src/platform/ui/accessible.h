@@ -38,7 +38,8 @@ struct AccessibleInfo {
   long itemRole = ROLE_SYSTEM_STATICTEXT;
 };
 
-// The accessibility side of a control kind, inherited beside its window base.
+// The accessibility side of a control kind, inherited beside its window base. The window's message
+// path (WindowHandle::Dispatch) hands it every message before the kind's HandleMessage sees it.
 class AccessibleControl {
  public:
   AccessibleControl(const AccessibleControl&) = delete;
@@ -57,11 +58,12 @@ class AccessibleControl {
   // Disconnects the object: clients that still hold it get RPC_E_DISCONNECTED from then on.
   ~AccessibleControl();
   virtual AccessibleInfo DescribeAccessible() const = 0;
-  // First in the kind's HandleMessage: answers WM_GETOBJECT (client area), carries out a default
-  // action requested earlier and disconnects on WM_DESTROY; nothing for any other message.
-  std::optional<LRESULT> HandleAccessibleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
  private:
+  friend class WindowHandle;
+  // Answers WM_GETOBJECT (client area), carries out a default action requested earlier and
+  // disconnects on WM_DESTROY; nothing for any other message.
+  std::optional<LRESULT> HandleAccessibleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   void Disconnect();
   AccessibleObject* object_ = nullptr;  // one reference, held while the window lives
   std::string name_;

@@ -21,7 +21,6 @@ void FlatButton::Click() {
 }
 
 LRESULT FlatButton::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-  if (const auto r = HandleAccessibleMessage(hwnd(), msg, wp, lp)) return *r;
   if (const auto r = HandleTextMessage(msg, wp, lp, params_.font)) return *r;
   switch (msg) {
     case WM_MOUSEMOVE:

@@ -42,7 +42,6 @@ void FlatCheckBox::Toggle() {
 }
 
 LRESULT FlatCheckBox::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-  if (const auto r = HandleAccessibleMessage(hwnd(), msg, wp, lp)) return *r;
   if (const auto r = HandleTextMessage(msg, wp, lp, params_.font)) return *r;
   switch (msg) {
     case BM_GETCHECK:

@@ -76,7 +76,6 @@ std::string FlatEdit::Text() const { return WindowText(hwnd()); }
 void FlatEdit::SetText(const std::string& text) { SetWindowTextA(hwnd(), text.c_str()); }
 
 LRESULT FlatEdit::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-  if (const auto r = HandleAccessibleMessage(hwnd(), msg, wp, lp)) return *r;
   if (const auto r = HandleFlatBorder(hwnd(), msg, wp, lp, params_.border, params_.borderColor)) return *r;
   switch (msg) {
     case WM_CHAR:

@@ -125,7 +125,6 @@ void FolderEdit::Browse() {
 }
 
 LRESULT FolderEdit::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-  if (const auto r = HandleAccessibleMessage(hwnd(), msg, wp, lp)) return *r;
   if (const auto r = HandleFlatBorder(hwnd(), msg, wp, lp, true, params_.borderColor)) return *r;
   switch (msg) {
     case WM_KEYDOWN:

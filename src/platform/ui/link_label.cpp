@@ -22,7 +22,6 @@ bool LinkLabel::Create(HWND parent, const LinkLabelParams& params) {
 void LinkLabel::SetText(const std::string& text) { SetWindowTextA(hwnd(), text.c_str()); }
 
 LRESULT LinkLabel::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-  if (const auto r = HandleAccessibleMessage(hwnd(), msg, wp, lp)) return *r;
   if (const auto r = HandleTextMessage(msg, wp, lp, params_.font)) return *r;
   switch (msg) {
     case WM_LBUTTONDOWN:

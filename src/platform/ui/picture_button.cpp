@@ -41,7 +41,6 @@ bool PictureButton::Create(HWND parent, const PictureButtonParams& params) {
 }
 
 LRESULT PictureButton::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-  if (const auto r = HandleAccessibleMessage(hwnd(), msg, wp, lp)) return *r;
   switch (msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:

@@ -121,7 +121,6 @@ void RichLabel::SetRichText(const std::string& rich) {
 }
 
 LRESULT RichLabel::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-  if (const auto r = HandleAccessibleMessage(hwnd(), msg, wp, lp)) return *r;
   switch (msg) {
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(font());

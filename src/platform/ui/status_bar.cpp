@@ -135,7 +135,6 @@ void StatusBar::SetProgressMax(int max) {
 void StatusBar::Repaint() { RedrawWindow(hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN); }
 
 LRESULT StatusBar::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-  if (const auto r = HandleAccessibleMessage(hwnd(), msg, wp, lp)) return *r;
   if (const auto r = HandlePaint(hwnd(), msg, wp,
                                  [this](HDC dc, const RECT& client, const RECT& dirty) { Paint(dc, client, dirty); }))
     return *r;
