@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/guids.h"
+
 namespace ui {
 
-// IAccessible's identifier, spelled out: with a static MinGW link IID_IAccessible does not hold it.
-inline constexpr IID kIidAccessible{0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+// Named here too: what a client asks a control's window for (AccessibleObjectFromWindow).
+using ::kIidAccessible;
 
 class AccessibleObject;
 
