@@ -105,7 +105,8 @@ bool CustomWindow::CreateTopLevel(const WindowClassParams& cls, DWORD exStyle, D
 }
 
 LRESULT CustomWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-  if (const auto r = HandlePaint(hwnd(), msg, wp, [this](HDC dc, const RECT& client, const RECT&) { Paint(dc, client); }))
+  if (const auto r =
+          HandlePaint(hwnd(), msg, wp, [this](HDC dc, const RECT& client, const RECT&) { Paint(dc, client); }))
     return *r;
   return DefWindowProcA(hwnd(), msg, wp, lp);
 }
