@@ -143,7 +143,7 @@ class AccessibleObject final : public IAccessible, public IOleWindow {
       if (!Self(child) && !Item(*info, child)) return standard_->get_accRole(child, out);
       VariantInit(out);
       out->vt = VT_I4;
-      out->lVal = Self(child) ? info->role : info->itemRole;
+      out->lVal = Self(child) ? info->role : info->item_role;
       return S_OK;
     });
   }
@@ -169,7 +169,7 @@ class AccessibleObject final : public IAccessible, public IOleWindow {
   }
   HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* out) override {
     return Answer([&](const AccessibleInfo* info) {
-      if (Self(child)) return info->defaultAction.empty() ? NoText(out) : Text(info->defaultAction, out);
+      if (Self(child)) return info->default_action.empty() ? NoText(out) : Text(info->default_action, out);
       if (Item(*info, child)) return NoText(out);
       return standard_->get_accDefaultAction(child, out);
     });
@@ -177,7 +177,7 @@ class AccessibleObject final : public IAccessible, public IOleWindow {
   HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override {
     return Answer([&](const AccessibleInfo* info) {
       if (!Self(child)) return Item(*info, child) ? DISP_E_MEMBERNOTFOUND : standard_->accDoDefaultAction(child);
-      if (info->defaultAction.empty()) return DISP_E_MEMBERNOTFOUND;
+      if (info->default_action.empty()) return DISP_E_MEMBERNOTFOUND;
       if (!CanBeWorked(hwnd_)) return E_FAIL;
       // Posted: the click may run for long (Start runs a whole download), the caller goes on.
       // The control asks again when the request arrives, as a box may have come up meanwhile.

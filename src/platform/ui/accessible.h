@@ -29,7 +29,7 @@ struct AccessibleInfo {
   bool focusable = false;            // can take the keyboard focus while enabled
   // Empty: none; otherwise doing it clicks the control (BM_CLICK), only while the control and the
   // window it is in are enabled (no modal box is up).
-  std::string defaultAction;
+  std::string default_action;
   // Simple children that are no windows (the status bar's panels): read as text, placed in the
   // control's client pixels.
   struct Item {
@@ -37,7 +37,7 @@ struct AccessibleInfo {
     RECT place{};
   };
   std::vector<Item> items;
-  long itemRole = ROLE_SYSTEM_STATICTEXT;
+  long item_role = ROLE_SYSTEM_STATICTEXT;
 };
 
 // The accessibility side of a control kind, inherited beside its window base. The window's message

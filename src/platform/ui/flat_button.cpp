@@ -81,7 +81,7 @@ AccessibleInfo FlatButton::DescribeAccessible() const {
   AccessibleInfo info;
   info.role = ROLE_SYSTEM_PUSHBUTTON;
   info.name = WindowText(hwnd());
-  info.defaultAction = "Press";
+  info.default_action = "Press";
   return info;
 }
 

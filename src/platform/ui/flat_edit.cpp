@@ -59,7 +59,7 @@ std::optional<LRESULT> HandleFlatBorder(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
 bool FlatEdit::Create(HWND parent, const FlatEditParams& params) {
   params_ = params;
   background_.Reset(CreateSolidBrush(params.background));
-  disabledBackground_.Reset(CreateSolidBrush(params.disabledBackground));
+  disabled_background_.Reset(CreateSolidBrush(params.disabledBackground));
   DWORD style = WS_VISIBLE | ES_AUTOHSCROLL | ES_LEFT;
   if (params.readOnly) style |= ES_READONLY;
   if (params.tabStop) style |= WS_TABSTOP;
@@ -103,7 +103,7 @@ bool FlatEdit::HandleParentMessage(UINT msg, WPARAM wp, LPARAM, LRESULT* result)
   const bool enabled = IsWindowEnabled(hwnd()) != FALSE;
   SetTextColor(dc, enabled ? params_.textColor : GetSysColor(COLOR_GRAYTEXT));
   SetBkColor(dc, enabled ? params_.background : params_.disabledBackground);
-  *result = reinterpret_cast<LRESULT>(enabled ? background_.get() : disabledBackground_.get());
+  *result = reinterpret_cast<LRESULT>(enabled ? background_.get() : disabled_background_.get());
   return true;
 }
 

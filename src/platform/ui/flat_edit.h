@@ -42,7 +42,7 @@ class FlatEdit : public SubclassedControl, public AccessibleControl {
  private:
   FlatEditParams params_;
   Brush background_;
-  Brush disabledBackground_;
+  Brush disabled_background_;
 };
 
 // A one-pixel border of our own around a system edit, in its non-client area. The edit control

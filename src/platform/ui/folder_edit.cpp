@@ -10,10 +10,10 @@
 
 namespace ui {
 
-POINT PlaceBelowOrAbove(const RECT& field, SIZE dialog, const RECT& workArea) {
+POINT PlaceBelowOrAbove(const RECT& field, SIZE dialog, const RECT& work_area) {
   POINT at{field.left, field.bottom};
-  if (field.bottom + dialog.cy > workArea.bottom) at.y = std::max(workArea.top, field.top - dialog.cy);
-  at.x = std::max(workArea.left, std::min(at.x, workArea.right - dialog.cx));
+  if (field.bottom + dialog.cy > work_area.bottom) at.y = std::max(work_area.top, field.top - dialog.cy);
+  at.x = std::max(work_area.left, std::min(at.x, work_area.right - dialog.cx));
   return at;
 }
 
@@ -62,9 +62,9 @@ class OleScope {
 }  // namespace
 
 std::optional<std::string> BrowseForFolder(HWND owner, const std::string& title, const std::string& start,
-                                           const RECT& fieldOnScreen) {
+                                           const RECT& field_on_screen) {
   OleScope ole;
-  BrowseContext context{title, start, fieldOnScreen};
+  BrowseContext context{title, start, field_on_screen};
   char name[MAX_PATH] = {};
   BROWSEINFOA info{};
   info.hwndOwner = owner;

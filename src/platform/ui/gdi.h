@@ -100,8 +100,8 @@ class DoubleBuffer {
   RECT area_;
   HDC memory_ = nullptr;
   HBITMAP bitmap_ = nullptr;
-  HGDIOBJ oldBitmap_ = nullptr;
-  POINT oldOrigin_{};
+  HGDIOBJ old_bitmap_ = nullptr;
+  POINT old_origin_{};
 };
 
 // Drawing helpers the control kinds share.

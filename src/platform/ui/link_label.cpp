@@ -50,7 +50,7 @@ AccessibleInfo LinkLabel::DescribeAccessible() const {
   info.role = ROLE_SYSTEM_LINK;
   info.name = WindowText(hwnd());
   info.state = STATE_SYSTEM_LINKED;
-  info.defaultAction = "Jump";
+  info.default_action = "Jump";
   return info;
 }
 

@@ -100,7 +100,7 @@ AccessibleInfo PictureButton::DescribeAccessible() const {
   // A picture without a caption is known by its tooltip.
   info.name = WindowText(hwnd());
   if (info.name.empty()) info.name = params_.tooltip;
-  info.defaultAction = "Press";
+  info.default_action = "Press";
   return info;
 }
 

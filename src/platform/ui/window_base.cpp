@@ -75,7 +75,7 @@ void CustomWindow::DestroyNow() {
   DestroyWindow(window);
 }
 
-bool CustomWindow::CreateOfClass(const WindowClassParams& cls, DWORD exStyle, DWORD style, HWND parent,
+bool CustomWindow::CreateOfClass(const WindowClassParams& cls, DWORD ex_style, DWORD style, HWND parent,
                                  const RECT& rect, const char* text) {
   WNDCLASSEXA wc{};
   wc.cbSize = sizeof(wc);
@@ -90,18 +90,18 @@ bool CustomWindow::CreateOfClass(const WindowClassParams& cls, DWORD exStyle, DW
     wc.lpszClassName = cls.name;
     if (!RegisterClassExA(&wc)) return false;
   }
-  return CreateWindowExA(exStyle, cls.name, text ? text : "", style, rect.left, rect.top, rect.right - rect.left,
+  return CreateWindowExA(ex_style, cls.name, text ? text : "", style, rect.left, rect.top, rect.right - rect.left,
                          rect.bottom - rect.top, parent, nullptr, Module(), this) != nullptr;
 }
 
-bool CustomWindow::CreateCustom(const char* className, DWORD exStyle, DWORD style, HWND parent, const RECT& rect,
+bool CustomWindow::CreateCustom(const char* class_name, DWORD ex_style, DWORD style, HWND parent, const RECT& rect,
                                 const char* text, HCURSOR cursor) {
-  return CreateOfClass({className, cursor}, exStyle, style | WS_CHILD, parent, rect, text);
+  return CreateOfClass({class_name, cursor}, ex_style, style | WS_CHILD, parent, rect, text);
 }
 
-bool CustomWindow::CreateTopLevel(const WindowClassParams& cls, DWORD exStyle, DWORD style, HWND owner,
+bool CustomWindow::CreateTopLevel(const WindowClassParams& cls, DWORD ex_style, DWORD style, HWND owner,
                                   const RECT& rect, const char* text) {
-  return CreateOfClass(cls, exStyle, style & ~static_cast<DWORD>(WS_CHILD), owner, rect, text);
+  return CreateOfClass(cls, ex_style, style & ~static_cast<DWORD>(WS_CHILD), owner, rect, text);
 }
 
 LRESULT CustomWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
@@ -156,12 +156,12 @@ SubclassedControl::~SubclassedControl() {
   DestroyWindow(window);
 }
 
-bool SubclassedControl::CreateSubclassed(const char* className, DWORD exStyle, DWORD style, HWND parent,
+bool SubclassedControl::CreateSubclassed(const char* class_name, DWORD ex_style, DWORD style, HWND parent,
                                          const RECT& rect, const char* text, int id) {
   id_ = id ? id : NextControlId();
   parent_ = parent;
   SetWindowSubclass(parent, ParentProc, reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(this));
-  SetHwnd(CreateWindowExA(exStyle, className, text ? text : "", style | WS_CHILD, rect.left, rect.top,
+  SetHwnd(CreateWindowExA(ex_style, class_name, text ? text : "", style | WS_CHILD, rect.left, rect.top,
                           rect.right - rect.left, rect.bottom - rect.top, parent,
                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), Module(), nullptr));
   if (!hwnd()) {
@@ -230,8 +230,8 @@ LRESULT CALLBACK SubclassedControl::ParentProc(HWND hwnd, UINT msg, WPARAM wp, L
 
 // ---- ModalDialog
 
-INT_PTR ModalDialog::RunModal(HWND owner, const DLGTEMPLATE* dialogTemplate) {
-  return DialogBoxIndirectParamA(Module(), dialogTemplate, owner, Proc, reinterpret_cast<LPARAM>(this));
+INT_PTR ModalDialog::RunModal(HWND owner, const DLGTEMPLATE* dialog_template) {
+  return DialogBoxIndirectParamA(Module(), dialog_template, owner, Proc, reinterpret_cast<LPARAM>(this));
 }
 
 INT_PTR CALLBACK ModalDialog::Proc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {

@@ -83,10 +83,10 @@ class CustomWindow : public WindowHandle {
 
  protected:
   // Registers the class on first use (CS_DBLCLKS off; no background brush: we paint it all).
-  bool CreateCustom(const char* className, DWORD exStyle, DWORD style, HWND parent, const RECT& rect,
+  bool CreateCustom(const char* class_name, DWORD ex_style, DWORD style, HWND parent, const RECT& rect,
                     const char* text, HCURSOR cursor = nullptr);
   // A top-level window (no WS_CHILD), owned by `owner` when given.
-  bool CreateTopLevel(const WindowClassParams& cls, DWORD exStyle, DWORD style, HWND owner, const RECT& rect,
+  bool CreateTopLevel(const WindowClassParams& cls, DWORD ex_style, DWORD style, HWND owner, const RECT& rect,
                       const char* text);
   // Destroys the window now; HandleMessage sees none of its last messages.
   void DestroyNow();
@@ -100,7 +100,7 @@ class CustomWindow : public WindowHandle {
   std::optional<LRESULT> HandleTextMessage(UINT msg, WPARAM wp, LPARAM lp, HFONT font);
 
  private:
-  bool CreateOfClass(const WindowClassParams& cls, DWORD exStyle, DWORD style, HWND parent, const RECT& rect,
+  bool CreateOfClass(const WindowClassParams& cls, DWORD ex_style, DWORD style, HWND parent, const RECT& rect,
                      const char* text);
   static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 };
@@ -117,7 +117,7 @@ class ModalDialog {
 
  protected:
   // DialogBoxIndirectParam's result: what EndDialog was given, or -1 when the dialog could not be made.
-  INT_PTR RunModal(HWND owner, const DLGTEMPLATE* dialogTemplate);
+  INT_PTR RunModal(HWND owner, const DLGTEMPLATE* dialog_template);
   virtual INT_PTR HandleDialogMessage(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) = 0;
 
  private:
@@ -138,7 +138,7 @@ class SubclassedControl : public WindowHandle {
 
  protected:
   // id 0: a unique one is chosen.
-  bool CreateSubclassed(const char* className, DWORD exStyle, DWORD style, HWND parent, const RECT& rect,
+  bool CreateSubclassed(const char* class_name, DWORD ex_style, DWORD style, HWND parent, const RECT& rect,
                         const char* text, int id = 0);
   // Default: the system control's own procedure.
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
