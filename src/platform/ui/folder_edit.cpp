@@ -3,10 +3,10 @@
 #include <shlobj.h>
 
 #include <algorithm>
-#include <memory>
 
 #include "platform/ui/flat_edit.h"
 #include "platform/ui/window_text.h"
+#include "platform/win32/item_id_list.h"
 
 namespace ui {
 
@@ -41,10 +41,6 @@ int CALLBACK BrowseCallback(HWND dialog, UINT msg, LPARAM, LPARAM data) {
   return 0;
 }
 
-struct ItemListFree {
-  void operator()(ITEMIDLIST* list) const { CoTaskMemFree(list); }
-};
-
 // The new-style browser needs OLE on this thread; undone only when we were the ones to start it.
 class OleScope {
  public:
@@ -73,7 +69,7 @@ std::optional<std::string> BrowseForFolder(HWND owner, const std::string& title,
   info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
   info.lpfn = BrowseCallback;
   info.lParam = reinterpret_cast<LPARAM>(&context);
-  std::unique_ptr<ITEMIDLIST, ItemListFree> chosen(SHBrowseForFolderA(&info));
+  const ItemIdList chosen(SHBrowseForFolderA(&info));
   if (!chosen) return std::nullopt;
   char path[MAX_PATH] = {};
   if (!SHGetPathFromIDListA(chosen.get(), path)) return std::nullopt;

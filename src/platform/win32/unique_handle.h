@@ -1,7 +1,7 @@
 #pragma once
-// One owner for every handle that one call closes: kernel objects, files, registry keys, GDI
-// objects. The traits name the handle's type, the value that means "none" and the call that
-// closes it. Copies are deleted; moves hand the handle on.
+// One owner for every handle that one call closes or frees: kernel objects, files, registry keys,
+// GDI objects, the shell's item lists. The traits name the handle's type, the value that means
+// "none" and the call that closes it. Copies are deleted; moves hand the handle on.
 #include <windows.h>
 
 #include <utility>
