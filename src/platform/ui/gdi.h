@@ -37,36 +37,34 @@ class SelectedObject {
   HGDIOBJ old_;
 };
 
-// A window's DC from GetDC (nullptr: the screen), released with ReleaseDC.
-class WindowDC {
+// A DC borrowed from a window, given back with ReleaseDC; WindowDC and NonClientDC say which.
+class ReleasedDC {
  public:
-  explicit WindowDC(HWND hwnd) : hwnd_(hwnd), dc_(GetDC(hwnd)) {}
-  ~WindowDC() {
+  ~ReleasedDC() {
     if (dc_) ReleaseDC(hwnd_, dc_);
   }
-  WindowDC(const WindowDC&) = delete;
-  WindowDC& operator=(const WindowDC&) = delete;
+  ReleasedDC(const ReleasedDC&) = delete;
+  ReleasedDC& operator=(const ReleasedDC&) = delete;
   HDC get() const { return dc_; }
+
+ protected:
+  ReleasedDC(HWND hwnd, HDC dc) : hwnd_(hwnd), dc_(dc) {}
 
  private:
   HWND hwnd_;
   HDC dc_;
 };
 
-// The whole window's DC (GetWindowDC), for drawing borders in WM_NCPAINT.
-class NonClientDC {
+// A window's DC from GetDC (nullptr: the screen).
+class WindowDC : public ReleasedDC {
  public:
-  explicit NonClientDC(HWND hwnd) : hwnd_(hwnd), dc_(GetWindowDC(hwnd)) {}
-  ~NonClientDC() {
-    if (dc_) ReleaseDC(hwnd_, dc_);
-  }
-  NonClientDC(const NonClientDC&) = delete;
-  NonClientDC& operator=(const NonClientDC&) = delete;
-  HDC get() const { return dc_; }
+  explicit WindowDC(HWND hwnd) : ReleasedDC(hwnd, GetDC(hwnd)) {}
+};
 
- private:
-  HWND hwnd_;
-  HDC dc_;
+// The whole window's DC (GetWindowDC), for drawing borders in WM_NCPAINT.
+class NonClientDC : public ReleasedDC {
+ public:
+  explicit NonClientDC(HWND hwnd) : ReleasedDC(hwnd, GetWindowDC(hwnd)) {}
 };
 
 // BeginPaint/EndPaint.
