@@ -1,6 +1,7 @@
 #include "main/accessible_names.h"
 
 #include "main/main_form.h"
+#include "platform/ui/window_text.h"
 
 std::string LabelName(const std::string& label) {
   std::string name = label;

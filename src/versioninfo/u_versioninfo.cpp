@@ -69,9 +69,9 @@ std::size_t Align4(std::size_t offset) { return (offset + 3) & ~std::size_t{3}; 
 
 struct BlockHeader {
   std::uint16_t length;
-  std::uint16_t valueLength;
+  std::uint16_t value_length;
   std::string key;
-  std::uint16_t bodyLength;  // wLength less the header, in 16-bit arithmetic as the format's users do
+  std::uint16_t body_length;  // wLength less the header, in 16-bit arithmetic as the format's users do
 };
 
 // Every read is checked against the real end of the data, whatever the lengths inside claim.
@@ -103,7 +103,7 @@ class Bytes {
     cursor = Align4(cursor);
     // A block that claims more than the data holds is a lie, not something to follow.
     if (h.length > size_ - start) throw WalkFailure{};
-    h.bodyLength = static_cast<std::uint16_t>(h.length - (cursor - start));
+    h.body_length = static_cast<std::uint16_t>(h.length - (cursor - start));
     return h;
   }
 
@@ -144,14 +144,14 @@ TVersionInfo::TVersionInfo(std::span<const std::uint8_t> data) : data_(data.data
 
 std::string TVersionInfo::GetValue(const std::string& key) {
   if (!Walk()) throw Error(kKeyNotFound);
-  for (const auto& [name, record] : stringTable_) {
+  for (const auto& [name, record] : string_table_) {
     if (SameText(name, key)) return record.Value();
   }
   throw Error(kKeyNotFound);
 }
 
 bool TVersionInfo::Walk() {
-  if (fixedInfo_) return true;
+  if (fixed_info_) return true;
   try {
     WalkBlocks();
     return true;
@@ -164,56 +164,56 @@ void TVersionInfo::WalkBlocks() {
   const Bytes bytes(data_, size_);
   std::size_t cursor = 0;
   const BlockHeader root = bytes.Header(cursor);
-  if (root.valueLength != 0) {
+  if (root.value_length != 0) {
     // Marks the walk done before the check, so a bad signature is not walked again either.
-    fixedInfo_ = cursor;
+    fixed_info_ = cursor;
     if (bytes.U32(cursor) != kFixedInfoSignature) throw WalkFailure{};
-    cursor = Align4(cursor + root.valueLength);
+    cursor = Align4(cursor + root.value_length);
   }
   while (cursor < root.length) {
     const BlockHeader child = bytes.Header(cursor);
     if (child.key == "StringFileInfo") {
-      WalkStringFileInfo(cursor, child.bodyLength);
+      WalkStringFileInfo(cursor, child.body_length);
     } else if (child.key == "VarFileInfo") {
-      WalkVarFileInfo(cursor, child.bodyLength);
+      WalkVarFileInfo(cursor, child.body_length);
     } else {
       break;
     }
   }
 }
 
-void TVersionInfo::WalkStringFileInfo(std::size_t& cursor, std::uint16_t bodyLength) {
+void TVersionInfo::WalkStringFileInfo(std::size_t& cursor, std::uint16_t body_length) {
   const Bytes bytes(data_, size_);
-  const std::size_t bodyStart = cursor;
-  while (cursor - bodyStart < bodyLength) {
+  const std::size_t body_start = cursor;
+  while (cursor - body_start < body_length) {
     const BlockHeader table = bytes.Header(cursor);
     const std::string_view key = table.key;
     const std::int32_t language = HexPiece(key.substr(0, 4));
-    const std::int32_t codePage = HexPiece(key.size() > 4 ? key.substr(4, 4) : std::string_view{});
-    stringTable_.clear();  // only the last table is kept
-    const std::size_t tableStart = cursor;
-    while (cursor - tableStart < table.bodyLength) {
+    const std::int32_t code_page = HexPiece(key.size() > 4 ? key.substr(4, 4) : std::string_view{});
+    string_table_.clear();  // only the last table is kept
+    const std::size_t table_start = cursor;
+    while (cursor - table_start < table.body_length) {
       BlockHeader entry = bytes.Header(cursor);
       std::string value;
-      if (entry.valueLength != 0) {
+      if (entry.value_length != 0) {
         // The value runs to its zero character: compilers disagree on whether wValueLength counts bytes.
         std::size_t text = cursor;
         value = ToAnsi(bytes.Text(text));
       }
-      cursor = Align4(cursor + entry.bodyLength);
-      stringTable_.emplace_back(std::move(entry.key), TVersionStringValue(std::move(value), language, codePage));
+      cursor = Align4(cursor + entry.body_length);
+      string_table_.emplace_back(std::move(entry.key), TVersionStringValue(std::move(value), language, code_page));
     }
   }
 }
 
-void TVersionInfo::WalkVarFileInfo(std::size_t& cursor, std::uint16_t bodyLength) {
+void TVersionInfo::WalkVarFileInfo(std::size_t& cursor, std::uint16_t body_length) {
   const Bytes bytes(data_, size_);
-  const std::size_t bodyStart = cursor;
-  while (cursor - bodyStart < bodyLength) {
+  const std::size_t body_start = cursor;
+  while (cursor - body_start < body_length) {
     const BlockHeader var = bytes.Header(cursor);
     translations_.clear();
-    const std::size_t varStart = cursor;
-    while (cursor - varStart < var.bodyLength) {
+    const std::size_t var_start = cursor;
+    while (cursor - var_start < var.body_length) {
       translations_.push_back(bytes.U32(cursor));
       cursor += 4;
     }

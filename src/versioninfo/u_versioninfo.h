@@ -13,17 +13,17 @@
 // One string of the string table, with the language and code page named by its table's key.
 class TVersionStringValue {
  public:
-  TVersionStringValue(std::string value, std::int32_t language, std::int32_t codePage)
-      : value_(std::move(value)), language_(language), codePage_(codePage) {}
+  TVersionStringValue(std::string value, std::int32_t language, std::int32_t code_page)
+      : value_(std::move(value)), language_(language), code_page_(code_page) {}
 
   const std::string& Value() const { return value_; }
   std::int32_t Language() const { return language_; }
-  std::int32_t CodePage() const { return codePage_; }
+  std::int32_t CodePage() const { return code_page_; }
 
  private:
   std::string value_;
   std::int32_t language_;
-  std::int32_t codePage_;
+  std::int32_t code_page_;
 };
 
 class TVersionInfo {
@@ -46,7 +46,7 @@ class TVersionInfo {
   std::string GetValue(const std::string& key);
 
   // What the walks so far have collected.
-  const StringTable& Strings() const { return stringTable_; }
+  const StringTable& Strings() const { return string_table_; }
   const std::vector<std::uint32_t>& Translations() const { return translations_; }
 
  private:
@@ -56,8 +56,8 @@ class TVersionInfo {
 
   bool Walk();
   void WalkBlocks();
-  void WalkStringFileInfo(std::size_t& cursor, std::uint16_t bodyLength);
-  void WalkVarFileInfo(std::size_t& cursor, std::uint16_t bodyLength);
+  void WalkStringFileInfo(std::size_t& cursor, std::uint16_t body_length);
+  void WalkVarFileInfo(std::size_t& cursor, std::uint16_t body_length);
 
 #ifdef _WIN32
   void* module_ = nullptr;
@@ -66,8 +66,8 @@ class TVersionInfo {
   std::unique_ptr<void, ResourceRelease> resource_;
   const std::uint8_t* data_ = nullptr;
   std::size_t size_ = 0;
-  StringTable stringTable_;
+  StringTable string_table_;
   std::vector<std::uint32_t> translations_;
   // Offset of the fixed-info value; once set, the walk is done and never repeated.
-  std::optional<std::size_t> fixedInfo_;
+  std::optional<std::size_t> fixed_info_;
 };

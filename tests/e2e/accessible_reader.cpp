@@ -1,9 +1,9 @@
 #include "e2e/accessible_reader.h"
 
+#include "platform/win32/guids.h"
+
 namespace e2e {
 namespace {
-
-constexpr IID kIidAccessible{0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
 
 std::string Narrow(BSTR text) {
   if (!text) return {};

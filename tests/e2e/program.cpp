@@ -90,8 +90,8 @@ Program::Program(bool with_encoder, int show_command) : folder_(FreshFolder("pro
   std::string command = "\"" + exe + "\"";
   if (!CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder_.c_str(), &si, &pi))
     throw std::runtime_error("cannot start " + exe + " (error " + std::to_string(GetLastError()) + ")");
-  process_ = Handle(pi.hProcess);
-  Handle thread(pi.hThread);
+  process_ = KernelHandle(pi.hProcess);
+  const KernelHandle thread(pi.hThread);
   pid_ = pi.dwProcessId;
   WaitForInputIdle(process_.get(), kLongWaitMs);
   WaitUntil([&] {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/handle.h"
+#include "platform/win32/unique_handle.h"
 
 namespace e2e {
 
@@ -40,7 +40,7 @@ class Program {
 
  private:
   std::string folder_;
-  Handle process_;
+  KernelHandle process_;
   DWORD pid_ = 0;
   HWND window_ = nullptr;
 };

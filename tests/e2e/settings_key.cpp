@@ -2,28 +2,21 @@
 
 #include <stdexcept>
 
+#include "platform/win32/reg_key.h"
+
 namespace e2e {
 namespace {
 
 constexpr char kMakerKey[] = "SOFTWARE\\Velandor";
 
-class Key {
- public:
-  Key(const char* path, bool create) {
-    const LONG rc = create ? RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h_, nullptr)
-                           : RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &h_);
-    if (rc != ERROR_SUCCESS) h_ = nullptr;
-  }
-  ~Key() {
-    if (h_) RegCloseKey(h_);
-  }
-  Key(const Key&) = delete;
-  Key& operator=(const Key&) = delete;
-  HKEY get() const { return h_; }
-
- private:
-  HKEY h_ = nullptr;
-};
+// The per-user key at `path`, made when `create`; an empty one when it cannot be had.
+RegKey UserKey(const char* path, bool create) {
+  HKEY key = nullptr;
+  const LONG rc =
+      create ? RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr)
+             : RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &key);
+  return RegKey(rc == ERROR_SUCCESS ? key : nullptr);
+}
 
 }  // namespace
 
@@ -34,23 +27,23 @@ void DeleteSettingsKey() {
 }
 
 void CreateSettingsKey() {
-  Key key(kSettingsKey, true);
+  const RegKey key = UserKey(kSettingsKey, true);
   if (!key.get()) throw std::runtime_error("cannot create the settings key");
 }
 
 void SetLanguage(const RegValue& value) {
-  Key key(kSettingsKey, true);
+  const RegKey key = UserKey(kSettingsKey, true);
   if (!key.get() || RegSetValueExA(key.get(), "language", 0, value.type,
                                    reinterpret_cast<const BYTE*>(value.data.data()),
                                    static_cast<DWORD>(value.data.size())) != ERROR_SUCCESS)
     throw std::runtime_error("cannot set the language value");
 }
 
-bool SettingsKeyExists() { return Key(kSettingsKey, false).get() != nullptr; }
-bool MakerKeyExists() { return Key(kMakerKey, false).get() != nullptr; }
+bool SettingsKeyExists() { return UserKey(kSettingsKey, false).get() != nullptr; }
+bool MakerKeyExists() { return UserKey(kMakerKey, false).get() != nullptr; }
 
 std::optional<RegValue> ReadLanguage() {
-  Key key(kSettingsKey, false);
+  const RegKey key = UserKey(kSettingsKey, false);
   if (!key.get()) return std::nullopt;
   DWORD type = 0, size = 0;
   if (RegQueryValueExA(key.get(), "language", nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return std::nullopt;

@@ -8,6 +8,7 @@
 #include "job/site.h"
 #include "main/language_setting.h"
 #include "main/links.h"
+#include "platform/ui/window_text.h"
 #include "tests/support/loop_deadline.h"
 
 namespace {

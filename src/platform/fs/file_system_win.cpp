@@ -5,6 +5,7 @@
 #include "platform/error.h"
 #include "platform/fs/file_system.h"
 #include "platform/win32/system_text.h"
+#include "platform/win32/unique_handle.h"
 
 namespace {
 
@@ -16,20 +17,14 @@ FileResult LastResult(BOOL ok) {
 class WinTempFile final : public TempFile {
  public:
   explicit WinTempFile(HANDLE handle) : handle_(handle) {}
-  WinTempFile(const WinTempFile&) = delete;
-  WinTempFile& operator=(const WinTempFile&) = delete;
-  ~WinTempFile() override { Close(); }
 
-  void Close() override {
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
-  }
+  void Close() override { handle_.Reset(); }
 
   void Write(const char* data, size_t size) override {
     while (size > 0) {
       DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
       DWORD written = 0;
-      if (!WriteFile(handle_, data, chunk, &written, nullptr)) Fail();
+      if (!WriteFile(handle_.get(), data, chunk, &written, nullptr)) Fail();
       data += written;
       size -= written;
     }
@@ -38,12 +33,12 @@ class WinTempFile final : public TempFile {
   void Reserve(int64_t size) override {
     int64_t keep = Position();
     Seek(size);
-    if (!SetEndOfFile(handle_)) Fail();
+    if (!SetEndOfFile(handle_.get())) Fail();
     Seek(keep);
   }
 
   void CutAtPosition() override {
-    if (!SetEndOfFile(handle_)) Fail();
+    if (!SetEndOfFile(handle_.get())) Fail();
   }
 
   void Empty() override {
@@ -53,7 +48,7 @@ class WinTempFile final : public TempFile {
 
   int64_t Position() const override {
     LARGE_INTEGER zero{}, position{};
-    if (!SetFilePointerEx(handle_, zero, &position, FILE_CURRENT)) Fail();
+    if (!SetFilePointerEx(handle_.get(), zero, &position, FILE_CURRENT)) Fail();
     return position.QuadPart;
   }
 
@@ -65,14 +60,14 @@ class WinTempFile final : public TempFile {
       ~KeepPosition() {
         LARGE_INTEGER target{};
         target.QuadPart = at;
-        SetFilePointerEx(file.handle_, target, nullptr, FILE_BEGIN);
+        SetFilePointerEx(file.handle_.get(), target, nullptr, FILE_BEGIN);
       }
     } keep{*this, Position()};
     Seek(offset);
     while (size > 0) {
       DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
       DWORD got = 0;
-      if (!ReadFile(handle_, data, chunk, &got, nullptr)) Fail();
+      if (!ReadFile(handle_.get(), data, chunk, &got, nullptr)) Fail();
       if (got == 0) throw Error("The file is shorter than what it held");
       data += got;
       size -= got;
@@ -85,26 +80,10 @@ class WinTempFile final : public TempFile {
   void Seek(int64_t to) {
     LARGE_INTEGER target{};
     target.QuadPart = to;
-    if (!SetFilePointerEx(handle_, target, nullptr, FILE_BEGIN)) Fail();
+    if (!SetFilePointerEx(handle_.get(), target, nullptr, FILE_BEGIN)) Fail();
   }
 
-  HANDLE handle_;
-};
-
-// An open file handle, closed when it goes.
-class FileHandle {
- public:
-  explicit FileHandle(HANDLE handle) : handle_(handle) {}
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  ~FileHandle() {
-    if (ok()) CloseHandle(handle_);
-  }
-  bool ok() const { return handle_ != INVALID_HANDLE_VALUE; }
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
+  FileHandle handle_;
 };
 
 class WinFileSystem final : public FileSystem {
@@ -132,10 +111,10 @@ class WinFileSystem final : public FileSystem {
     // and the caller's step must run as the copy goes.
     FileHandle source(CreateFileA(from.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!source.ok()) return LastResult(FALSE);
+    if (!source) return LastResult(FALSE);
     FileHandle target(CreateFileA(to.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                                   nullptr));
-    if (!target.ok()) return LastResult(FALSE);
+    if (!target) return LastResult(FALSE);
     std::vector<char> buffer(kCopyPiece);
     for (;;) {
       DWORD got = 0;
@@ -160,7 +139,7 @@ class WinFileSystem final : public FileSystem {
     // FlushFileBuffers needs a handle that may write; others may keep the file open meanwhile.
     FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.ok()) return LastResult(FALSE);
+    if (!file) return LastResult(FALSE);
     return LastResult(FlushFileBuffers(file.get()));
   }
 

@@ -5,15 +5,11 @@
 
 #include "platform/ui/modal_state.h"
 #include "platform/win32/com_ptr.h"
+#include "platform/win32/guids.h"
 
 namespace ui {
 
 namespace {
-
-// Spelled out like kIidAccessible.
-constexpr IID kIidUnknown{0x00000000, 0x0000, 0x0000, {0xc0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-constexpr IID kIidDispatch{0x00020400, 0x0000, 0x0000, {0xc0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-constexpr IID kIidOleWindow{0x00000114, 0x0000, 0x0000, {0xc0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 HRESULT Text(const std::string& text, BSTR* out) {
   if (!out) return E_POINTER;
@@ -147,7 +143,7 @@ class AccessibleObject final : public IAccessible, public IOleWindow {
       if (!Self(child) && !Item(*info, child)) return standard_->get_accRole(child, out);
       VariantInit(out);
       out->vt = VT_I4;
-      out->lVal = Self(child) ? info->role : info->itemRole;
+      out->lVal = Self(child) ? info->role : info->item_role;
       return S_OK;
     });
   }
@@ -173,7 +169,7 @@ class AccessibleObject final : public IAccessible, public IOleWindow {
   }
   HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* out) override {
     return Answer([&](const AccessibleInfo* info) {
-      if (Self(child)) return info->defaultAction.empty() ? NoText(out) : Text(info->defaultAction, out);
+      if (Self(child)) return info->default_action.empty() ? NoText(out) : Text(info->default_action, out);
       if (Item(*info, child)) return NoText(out);
       return standard_->get_accDefaultAction(child, out);
     });
@@ -181,7 +177,7 @@ class AccessibleObject final : public IAccessible, public IOleWindow {
   HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override {
     return Answer([&](const AccessibleInfo* info) {
       if (!Self(child)) return Item(*info, child) ? DISP_E_MEMBERNOTFOUND : standard_->accDoDefaultAction(child);
-      if (info->defaultAction.empty()) return DISP_E_MEMBERNOTFOUND;
+      if (info->default_action.empty()) return DISP_E_MEMBERNOTFOUND;
       if (!CanBeWorked(hwnd_)) return E_FAIL;
       // Posted: the click may run for long (Start runs a whole download), the caller goes on.
       // The control asks again when the request arrives, as a box may have come up meanwhile.

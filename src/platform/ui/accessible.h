@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/guids.h"
+
 namespace ui {
 
-// IAccessible's identifier, spelled out: with a static MinGW link IID_IAccessible does not hold it.
-inline constexpr IID kIidAccessible{0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+// Named here too: what a client asks a control's window for (AccessibleObjectFromWindow).
+using ::kIidAccessible;
 
 class AccessibleObject;
 
@@ -27,7 +29,7 @@ struct AccessibleInfo {
   bool focusable = false;            // can take the keyboard focus while enabled
   // Empty: none; otherwise doing it clicks the control (BM_CLICK), only while the control and the
   // window it is in are enabled (no modal box is up).
-  std::string defaultAction;
+  std::string default_action;
   // Simple children that are no windows (the status bar's panels): read as text, placed in the
   // control's client pixels.
   struct Item {
@@ -35,10 +37,11 @@ struct AccessibleInfo {
     RECT place{};
   };
   std::vector<Item> items;
-  long itemRole = ROLE_SYSTEM_STATICTEXT;
+  long item_role = ROLE_SYSTEM_STATICTEXT;
 };
 
-// The accessibility side of a control kind, inherited beside its window base.
+// The accessibility side of a control kind, inherited beside its window base. The window's message
+// path (WindowHandle::Dispatch) hands it every message before the kind's HandleMessage sees it.
 class AccessibleControl {
  public:
   AccessibleControl(const AccessibleControl&) = delete;
@@ -57,11 +60,12 @@ class AccessibleControl {
   // Disconnects the object: clients that still hold it get RPC_E_DISCONNECTED from then on.
   ~AccessibleControl();
   virtual AccessibleInfo DescribeAccessible() const = 0;
-  // First in the kind's HandleMessage: answers WM_GETOBJECT (client area), carries out a default
-  // action requested earlier and disconnects on WM_DESTROY; nothing for any other message.
-  std::optional<LRESULT> HandleAccessibleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
  private:
+  friend class WindowHandle;
+  // Answers WM_GETOBJECT (client area), carries out a default action requested earlier and
+  // disconnects on WM_DESTROY; nothing for any other message.
+  std::optional<LRESULT> HandleAccessibleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   void Disconnect();
   AccessibleObject* object_ = nullptr;  // one reference, held while the window lives
   std::string name_;

@@ -1,7 +1,7 @@
 #include "platform/ui/flat_button.h"
 
-#include "platform/ui/flat_edit.h"
 #include "platform/ui/gdi.h"
+#include "platform/ui/window_text.h"
 
 namespace ui {
 
@@ -21,7 +21,6 @@ void FlatButton::Click() {
 }
 
 LRESULT FlatButton::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-  if (const auto r = HandleAccessibleMessage(hwnd(), msg, wp, lp)) return *r;
   if (const auto r = HandleTextMessage(msg, wp, lp, params_.font)) return *r;
   switch (msg) {
     case WM_MOUSEMOVE:
@@ -82,7 +81,7 @@ AccessibleInfo FlatButton::DescribeAccessible() const {
   AccessibleInfo info;
   info.role = ROLE_SYSTEM_PUSHBUTTON;
   info.name = WindowText(hwnd());
-  info.defaultAction = "Press";
+  info.default_action = "Press";
   return info;
 }
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/ui/flat_edit.h"
 #include "platform/ui/font.h"
 #include "platform/ui/gdi.h"
+#include "platform/ui/window_text.h"
 
 namespace ui {
 
@@ -42,7 +42,6 @@ void FlatCheckBox::Toggle() {
 }
 
 LRESULT FlatCheckBox::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-  if (const auto r = HandleAccessibleMessage(hwnd(), msg, wp, lp)) return *r;
   if (const auto r = HandleTextMessage(msg, wp, lp, params_.font)) return *r;
   switch (msg) {
     case BM_GETCHECK:
@@ -79,17 +78,17 @@ void FlatCheckBox::Paint(HDC dc, const RECT& client) {
   const bool enabled = IsWindowEnabled(hwnd()) != FALSE;
   const int box = BoxSize(client);
   const int top = client.top + (client.bottom - client.top - box) / 2;
-  const RECT boxRect{client.left, top, client.left + box, top + box};
-  FillColor(dc, boxRect, RGB(255, 255, 255));
+  const RECT box_rect{client.left, top, client.left + box, top + box};
+  FillColor(dc, box_rect, RGB(255, 255, 255));
   const COLORREF ink = enabled ? RGB(0, 0, 0) : GetSysColor(COLOR_GRAYTEXT);
-  FrameColor(dc, boxRect, ink);
+  FrameColor(dc, box_rect, ink);
   if (checked_) {
     // A tick of two strokes, two pixels thick (scaled with the box).
     Pen pen(CreatePen(PS_SOLID, std::max(2, box / 6), ink));
-    SelectedObject selectedPen(dc, pen.get());
-    const POINT tick[] = {{boxRect.left + box * 3 / 13, top + box * 6 / 13},
-                          {boxRect.left + box * 5 / 13, top + box * 9 / 13},
-                          {boxRect.left + box * 10 / 13, top + box * 3 / 13}};
+    SelectedObject selected_pen(dc, pen.get());
+    const POINT tick[] = {{box_rect.left + box * 3 / 13, top + box * 6 / 13},
+                          {box_rect.left + box * 5 / 13, top + box * 9 / 13},
+                          {box_rect.left + box * 10 / 13, top + box * 3 / 13}};
     Polyline(dc, tick, 3);
   }
 
@@ -118,7 +117,7 @@ AccessibleInfo FlatCheckBox::DescribeAccessible() const {
   info.name = WindowText(hwnd());
   if (checked_) info.state |= STATE_SYSTEM_CHECKED;
   info.focusable = params_.tabStop;
-  info.defaultAction = checked_ ? "Uncheck" : "Check";
+  info.default_action = checked_ ? "Uncheck" : "Check";
   return info;
 }
 

@@ -59,7 +59,6 @@ std::string FlatComboBox::ItemText(int index) const {
 }
 
 LRESULT FlatComboBox::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-  if (const auto r = HandleAccessibleMessage(hwnd(), msg, wp, lp)) return *r;
   if (const auto r = HandlePaint(hwnd(), msg, wp, [this](HDC dc, const RECT& client, const RECT&) { Paint(dc, client); }))
     return *r;
   switch (msg) {

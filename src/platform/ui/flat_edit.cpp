@@ -2,17 +2,9 @@
 
 #include <commctrl.h>
 
-#include <vector>
+#include "platform/ui/window_text.h"
 
 namespace ui {
-
-std::string WindowText(HWND hwnd) {
-  const int n = GetWindowTextLengthA(hwnd);
-  if (n <= 0) return {};
-  std::vector<char> buffer(static_cast<size_t>(n) + 1);
-  const int got = GetWindowTextA(hwnd, buffer.data(), n + 1);
-  return std::string(buffer.data(), static_cast<size_t>(got > 0 ? got : 0));
-}
 
 void ApplyFlatBorder(HWND hwnd) {
   SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
@@ -67,7 +59,7 @@ std::optional<LRESULT> HandleFlatBorder(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
 bool FlatEdit::Create(HWND parent, const FlatEditParams& params) {
   params_ = params;
   background_.Reset(CreateSolidBrush(params.background));
-  disabledBackground_.Reset(CreateSolidBrush(params.disabledBackground));
+  disabled_background_.Reset(CreateSolidBrush(params.disabledBackground));
   DWORD style = WS_VISIBLE | ES_AUTOHSCROLL | ES_LEFT;
   if (params.readOnly) style |= ES_READONLY;
   if (params.tabStop) style |= WS_TABSTOP;
@@ -84,7 +76,6 @@ std::string FlatEdit::Text() const { return WindowText(hwnd()); }
 void FlatEdit::SetText(const std::string& text) { SetWindowTextA(hwnd(), text.c_str()); }
 
 LRESULT FlatEdit::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-  if (const auto r = HandleAccessibleMessage(hwnd(), msg, wp, lp)) return *r;
   if (const auto r = HandleFlatBorder(hwnd(), msg, wp, lp, params_.border, params_.borderColor)) return *r;
   switch (msg) {
     case WM_CHAR:
@@ -112,7 +103,7 @@ bool FlatEdit::HandleParentMessage(UINT msg, WPARAM wp, LPARAM, LRESULT* result)
   const bool enabled = IsWindowEnabled(hwnd()) != FALSE;
   SetTextColor(dc, enabled ? params_.textColor : GetSysColor(COLOR_GRAYTEXT));
   SetBkColor(dc, enabled ? params_.background : params_.disabledBackground);
-  *result = reinterpret_cast<LRESULT>(enabled ? background_.get() : disabledBackground_.get());
+  *result = reinterpret_cast<LRESULT>(enabled ? background_.get() : disabled_background_.get());
   return true;
 }
 

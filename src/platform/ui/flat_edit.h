@@ -42,7 +42,7 @@ class FlatEdit : public SubclassedControl, public AccessibleControl {
  private:
   FlatEditParams params_;
   Brush background_;
-  Brush disabledBackground_;
+  Brush disabled_background_;
 };
 
 // A one-pixel border of our own around a system edit, in its non-client area. The edit control
@@ -57,8 +57,5 @@ void PrintFlatBorder(HWND hwnd, WPARAM wp, LPARAM lp, COLORREF color);
 // All of the above for a subclassed edit's WM_NCCALCSIZE, WM_NCPAINT and WM_PRINT (the system's
 // own handling alone when `border` is false): the answer, or nothing for any other message.
 std::optional<LRESULT> HandleFlatBorder(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool border, COLORREF color);
-
-// The text of any window (GetWindowTextA) as a string.
-std::string WindowText(HWND hwnd);
 
 }  // namespace ui

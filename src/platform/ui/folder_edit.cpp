@@ -3,16 +3,17 @@
 #include <shlobj.h>
 
 #include <algorithm>
-#include <memory>
 
 #include "platform/ui/flat_edit.h"
+#include "platform/ui/window_text.h"
+#include "platform/win32/item_id_list.h"
 
 namespace ui {
 
-POINT PlaceBelowOrAbove(const RECT& field, SIZE dialog, const RECT& workArea) {
+POINT PlaceBelowOrAbove(const RECT& field, SIZE dialog, const RECT& work_area) {
   POINT at{field.left, field.bottom};
-  if (field.bottom + dialog.cy > workArea.bottom) at.y = std::max(workArea.top, field.top - dialog.cy);
-  at.x = std::max(workArea.left, std::min(at.x, workArea.right - dialog.cx));
+  if (field.bottom + dialog.cy > work_area.bottom) at.y = std::max(work_area.top, field.top - dialog.cy);
+  at.x = std::max(work_area.left, std::min(at.x, work_area.right - dialog.cx));
   return at;
 }
 
@@ -40,10 +41,6 @@ int CALLBACK BrowseCallback(HWND dialog, UINT msg, LPARAM, LPARAM data) {
   return 0;
 }
 
-struct ItemListFree {
-  void operator()(ITEMIDLIST* list) const { CoTaskMemFree(list); }
-};
-
 // The new-style browser needs OLE on this thread; undone only when we were the ones to start it.
 class OleScope {
  public:
@@ -61,9 +58,9 @@ class OleScope {
 }  // namespace
 
 std::optional<std::string> BrowseForFolder(HWND owner, const std::string& title, const std::string& start,
-                                           const RECT& fieldOnScreen) {
+                                           const RECT& field_on_screen) {
   OleScope ole;
-  BrowseContext context{title, start, fieldOnScreen};
+  BrowseContext context{title, start, field_on_screen};
   char name[MAX_PATH] = {};
   BROWSEINFOA info{};
   info.hwndOwner = owner;
@@ -72,7 +69,7 @@ std::optional<std::string> BrowseForFolder(HWND owner, const std::string& title,
   info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
   info.lpfn = BrowseCallback;
   info.lParam = reinterpret_cast<LPARAM>(&context);
-  std::unique_ptr<ITEMIDLIST, ItemListFree> chosen(SHBrowseForFolderA(&info));
+  const ItemIdList chosen(SHBrowseForFolderA(&info));
   if (!chosen) return std::nullopt;
   char path[MAX_PATH] = {};
   if (!SHGetPathFromIDListA(chosen.get(), path)) return std::nullopt;
@@ -124,7 +121,6 @@ void FolderEdit::Browse() {
 }
 
 LRESULT FolderEdit::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-  if (const auto r = HandleAccessibleMessage(hwnd(), msg, wp, lp)) return *r;
   if (const auto r = HandleFlatBorder(hwnd(), msg, wp, lp, true, params_.borderColor)) return *r;
   switch (msg) {
     case WM_KEYDOWN:

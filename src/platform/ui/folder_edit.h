@@ -32,17 +32,17 @@ struct FolderEditParams {
 // (for placing the dialog). Returns the chosen folder, or nothing when cancelled.
 using FolderBrowser =
     std::function<std::optional<std::string>(HWND owner, const std::string& title, const std::string& start,
-                                             const RECT& fieldOnScreen)>;
+                                             const RECT& field_on_screen)>;
 
 // The system's folder browser (SHBrowseForFolderA, with the "make new folder" button).
 std::optional<std::string> BrowseForFolder(HWND owner, const std::string& title, const std::string& start,
-                                           const RECT& fieldOnScreen);
+                                           const RECT& field_on_screen);
 
 // The process's current directory ("" when it cannot be read).
 std::string CurrentDirectory();
 // Where the browser goes: its top-left for a dialog of `dialog` size, below the field when it fits
 // on the work area, otherwise above it; kept inside the work area horizontally.
-POINT PlaceBelowOrAbove(const RECT& field, SIZE dialog, const RECT& workArea);
+POINT PlaceBelowOrAbove(const RECT& field, SIZE dialog, const RECT& work_area);
 
 class FolderEdit : public SubclassedControl, public AccessibleControl {
  public:

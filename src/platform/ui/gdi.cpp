@@ -15,16 +15,16 @@ DoubleBuffer::DoubleBuffer(HDC target, const RECT& area) : target_(target), area
     memory_ = nullptr;
     return;
   }
-  oldBitmap_ = SelectObject(memory_, bitmap_);
-  SetViewportOrgEx(memory_, -area.left, -area.top, &oldOrigin_);
+  old_bitmap_ = SelectObject(memory_, bitmap_);
+  SetViewportOrgEx(memory_, -area.left, -area.top, &old_origin_);
 }
 
 DoubleBuffer::~DoubleBuffer() {
   if (!memory_) return;
   BitBlt(target_, area_.left, area_.top, area_.right - area_.left, area_.bottom - area_.top, memory_, area_.left,
          area_.top, SRCCOPY);
-  SetViewportOrgEx(memory_, oldOrigin_.x, oldOrigin_.y, nullptr);
-  SelectObject(memory_, oldBitmap_);
+  SetViewportOrgEx(memory_, old_origin_.x, old_origin_.y, nullptr);
+  SelectObject(memory_, old_bitmap_);
   DeleteObject(bitmap_);
   DeleteDC(memory_);
 }
@@ -86,9 +86,9 @@ void DrawBitmapStretched(HDC dc, HBITMAP bitmap, const RECT& dest) {
     if (w == size.cx && h == size.cy) {
       BitBlt(dc, dest.left, dest.top, w, h, source, 0, 0, SRCCOPY);
     } else {
-      const int oldMode = SetStretchBltMode(dc, HALFTONE);
+      const int old_mode = SetStretchBltMode(dc, HALFTONE);
       StretchBlt(dc, dest.left, dest.top, w, h, source, 0, 0, size.cx, size.cy, SRCCOPY);
-      SetStretchBltMode(dc, oldMode);
+      SetStretchBltMode(dc, old_mode);
     }
   }
   DeleteDC(source);

@@ -3,38 +3,19 @@
 // Copies are deleted; moves hand the handle on.
 #include <windows.h>
 
-#include <utility>
+#include "platform/win32/unique_handle.h"
 
 namespace ui {
 
 // One GDI object (font, brush, bitmap, pen), deleted with DeleteObject.
 template <class H>
-class GdiObject {
- public:
-  GdiObject() = default;
-  explicit GdiObject(H handle) : handle_(handle) {}
-  ~GdiObject() { Reset(); }
-  GdiObject(const GdiObject&) = delete;
-  GdiObject& operator=(const GdiObject&) = delete;
-  GdiObject(GdiObject&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-  GdiObject& operator=(GdiObject&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      handle_ = std::exchange(other.handle_, nullptr);
-    }
-    return *this;
-  }
-
-  H get() const { return handle_; }
-  explicit operator bool() const { return handle_ != nullptr; }
-  void Reset(H handle = nullptr) {
-    if (handle_) DeleteObject(handle_);
-    handle_ = handle;
-  }
-
- private:
-  H handle_ = nullptr;
+struct GdiObjectTraits {
+  using Value = H;
+  static Value None() { return nullptr; }
+  static void Close(Value object) { DeleteObject(object); }
 };
+template <class H>
+using GdiObject = UniqueHandle<GdiObjectTraits<H>>;
 
 using Font = GdiObject<HFONT>;
 using Brush = GdiObject<HBRUSH>;
@@ -56,36 +37,34 @@ class SelectedObject {
   HGDIOBJ old_;
 };
 
-// A window's DC from GetDC (nullptr: the screen), released with ReleaseDC.
-class WindowDC {
+// A DC borrowed from a window, given back with ReleaseDC; WindowDC and NonClientDC say which.
+class ReleasedDC {
  public:
-  explicit WindowDC(HWND hwnd) : hwnd_(hwnd), dc_(GetDC(hwnd)) {}
-  ~WindowDC() {
+  ~ReleasedDC() {
     if (dc_) ReleaseDC(hwnd_, dc_);
   }
-  WindowDC(const WindowDC&) = delete;
-  WindowDC& operator=(const WindowDC&) = delete;
+  ReleasedDC(const ReleasedDC&) = delete;
+  ReleasedDC& operator=(const ReleasedDC&) = delete;
   HDC get() const { return dc_; }
+
+ protected:
+  ReleasedDC(HWND hwnd, HDC dc) : hwnd_(hwnd), dc_(dc) {}
 
  private:
   HWND hwnd_;
   HDC dc_;
 };
 
-// The whole window's DC (GetWindowDC), for drawing borders in WM_NCPAINT.
-class NonClientDC {
+// A window's DC from GetDC (nullptr: the screen).
+class WindowDC : public ReleasedDC {
  public:
-  explicit NonClientDC(HWND hwnd) : hwnd_(hwnd), dc_(GetWindowDC(hwnd)) {}
-  ~NonClientDC() {
-    if (dc_) ReleaseDC(hwnd_, dc_);
-  }
-  NonClientDC(const NonClientDC&) = delete;
-  NonClientDC& operator=(const NonClientDC&) = delete;
-  HDC get() const { return dc_; }
+  explicit WindowDC(HWND hwnd) : ReleasedDC(hwnd, GetDC(hwnd)) {}
+};
 
- private:
-  HWND hwnd_;
-  HDC dc_;
+// The whole window's DC (GetWindowDC), for drawing borders in WM_NCPAINT.
+class NonClientDC : public ReleasedDC {
+ public:
+  explicit NonClientDC(HWND hwnd) : ReleasedDC(hwnd, GetWindowDC(hwnd)) {}
 };
 
 // BeginPaint/EndPaint.
@@ -119,8 +98,8 @@ class DoubleBuffer {
   RECT area_;
   HDC memory_ = nullptr;
   HBITMAP bitmap_ = nullptr;
-  HGDIOBJ oldBitmap_ = nullptr;
-  POINT oldOrigin_{};
+  HGDIOBJ old_bitmap_ = nullptr;
+  POINT old_origin_{};
 };
 
 // Drawing helpers the control kinds share.

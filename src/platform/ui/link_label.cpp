@@ -1,8 +1,8 @@
 #include "platform/ui/link_label.h"
 
-#include "platform/ui/flat_edit.h"
 #include "platform/ui/font.h"
 #include "platform/ui/static_text.h"
+#include "platform/ui/window_text.h"
 
 namespace ui {
 
@@ -22,7 +22,6 @@ bool LinkLabel::Create(HWND parent, const LinkLabelParams& params) {
 void LinkLabel::SetText(const std::string& text) { SetWindowTextA(hwnd(), text.c_str()); }
 
 LRESULT LinkLabel::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-  if (const auto r = HandleAccessibleMessage(hwnd(), msg, wp, lp)) return *r;
   if (const auto r = HandleTextMessage(msg, wp, lp, params_.font)) return *r;
   switch (msg) {
     case WM_LBUTTONDOWN:
@@ -51,7 +50,7 @@ AccessibleInfo LinkLabel::DescribeAccessible() const {
   info.role = ROLE_SYSTEM_LINK;
   info.name = WindowText(hwnd());
   info.state = STATE_SYSTEM_LINKED;
-  info.defaultAction = "Jump";
+  info.default_action = "Jump";
   return info;
 }
 

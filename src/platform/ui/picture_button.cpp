@@ -2,8 +2,8 @@
 
 #include <commctrl.h>
 
-#include "platform/ui/flat_edit.h"
 #include "platform/ui/gdi.h"
+#include "platform/ui/window_text.h"
 
 namespace ui {
 
@@ -41,7 +41,6 @@ bool PictureButton::Create(HWND parent, const PictureButtonParams& params) {
 }
 
 LRESULT PictureButton::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-  if (const auto r = HandleAccessibleMessage(hwnd(), msg, wp, lp)) return *r;
   switch (msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
@@ -101,7 +100,7 @@ AccessibleInfo PictureButton::DescribeAccessible() const {
   // A picture without a caption is known by its tooltip.
   info.name = WindowText(hwnd());
   if (info.name.empty()) info.name = params_.tooltip;
-  info.defaultAction = "Press";
+  info.default_action = "Press";
   return info;
 }
 

@@ -20,8 +20,8 @@ std::vector<BandSpan> FilledSpans(int position, int width) {
   const auto at = [width](int percent) { return (width * percent + 50) / 100; };
   const int filled = at(p);
   for (const auto& band : ProgressBands()) {
-    const int left = at(band.fromPercent);
-    const int right = std::min(at(band.toPercent), filled);
+    const int left = at(band.from_percent);
+    const int right = std::min(at(band.to_percent), filled);
     if (right > left) spans.push_back({left, right, &band});
   }
   return spans;

@@ -8,8 +8,8 @@
 namespace ui {
 
 struct ProgressBand {
-  int fromPercent;  // the band covers [fromPercent, toPercent)
-  int toPercent;
+  int from_percent;  // the band covers [from_percent, to_percent)
+  int to_percent;
   COLORREF main;    // in the middle of the bar's height
   COLORREF light;   // at its top and bottom edges
 };

@@ -61,7 +61,7 @@ void DrawRichRuns(HDC dc, const std::vector<RichRun>& runs, HFONT regular, HFONT
                   const RECT& clip, COLORREF color) {
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, color);
-  const UINT oldAlign = SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+  const UINT old_align = SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
   for (const auto& run : runs) {
     SelectedObject font(dc, run.bold && bold ? bold : regular);
     const int n = static_cast<int>(run.text.size());
@@ -70,7 +70,7 @@ void DrawRichRuns(HDC dc, const std::vector<RichRun>& runs, HFONT regular, HFONT
     GetTextExtentPoint32A(dc, run.text.c_str(), n, &size);
     x += size.cx;
   }
-  SetTextAlign(dc, oldAlign);
+  SetTextAlign(dc, old_align);
 }
 
 int RichRunsWidth(const std::vector<RichRun>& runs, HFONT regular, HFONT bold) {
@@ -121,7 +121,6 @@ void RichLabel::SetRichText(const std::string& rich) {
 }
 
 LRESULT RichLabel::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-  if (const auto r = HandleAccessibleMessage(hwnd(), msg, wp, lp)) return *r;
   switch (msg) {
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(font());

@@ -1,8 +1,8 @@
 #include "platform/ui/static_text.h"
 
 #include "platform/ui/font.h"
-#include "platform/ui/flat_edit.h"
 #include "platform/ui/gdi.h"
+#include "platform/ui/window_text.h"
 
 namespace ui {
 
@@ -15,7 +15,6 @@ bool StaticText::Create(HWND parent, const StaticTextParams& params) {
 void StaticText::SetText(const std::string& text) { SetWindowTextA(hwnd(), text.c_str()); }
 
 LRESULT StaticText::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-  if (const auto r = HandleAccessibleMessage(hwnd(), msg, wp, lp)) return *r;
   if (const auto r = HandleTextMessage(msg, wp, lp, params_.font)) return *r;
   switch (msg) {
     case WM_ENABLE:

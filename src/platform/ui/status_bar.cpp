@@ -58,9 +58,9 @@ bool StatusBar::Create(HWND parent, const StatusBarParams& params) {
   const RECT rect{0, client.bottom - params.height, client.right, client.bottom};
   if (!CreateSubclassed(STATUSCLASSNAMEA, 0, style, parent, rect, "")) return false;
 
-  if (!params.font) ownFont_ = MakeStatusBarFont();
-  HFONT font = params.font ? params.font : ownFont_.get();
-  boldFont_ = MakeBoldCopy(font);
+  if (!params.font) own_font_ = MakeStatusBarFont();
+  HFONT font = params.font ? params.font : own_font_.get();
+  bold_font_ = MakeBoldCopy(font);
   SendMessageA(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   SetPanelWidths(Widths(params.panels));
   for (int i = 0; i < PanelCount(); ++i) {
@@ -135,7 +135,6 @@ void StatusBar::SetProgressMax(int max) {
 void StatusBar::Repaint() { RedrawWindow(hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN); }
 
 LRESULT StatusBar::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-  if (const auto r = HandleAccessibleMessage(hwnd(), msg, wp, lp)) return *r;
   if (const auto r = HandlePaint(hwnd(), msg, wp,
                                  [this](HDC dc, const RECT& client, const RECT& dirty) { Paint(dc, client, dirty); }))
     return *r;
@@ -150,7 +149,7 @@ bool StatusBar::HandleParentMessage(UINT msg, WPARAM, LPARAM, LRESULT*) {
 void StatusBar::Paint(HDC dc, const RECT& client, const RECT& dirty) {
   // Each progress event repaints the bar, mostly for one changed panel: skip the others' work.
   FillColor(dc, dirty, GetSysColor(COLOR_BTNFACE));
-  HFONT font = params_.font ? params_.font : ownFont_.get();
+  HFONT font = params_.font ? params_.font : own_font_.get();
   SelectedObject selected(dc, font);
   for (int i = 0; i < PanelCount(); ++i) {
     RECT r = PanelRect(i);
@@ -173,8 +172,8 @@ void StatusBar::PaintPanel(HDC dc, int index, const RECT& r) {
   InflateRect(&inner, -1, -1);
   switch (panel.style) {
     case PanelStyle::RichText: {
-      HFONT font = params_.font ? params_.font : ownFont_.get();
-      DrawRichRuns(dc, ParseRichText(texts_[index]), font, boldFont_.get(), r.left + params_.richInset,
+      HFONT font = params_.font ? params_.font : own_font_.get();
+      DrawRichRuns(dc, ParseRichText(texts_[index]), font, bold_font_.get(), r.left + params_.richInset,
                    r.top + params_.richInset, inner, GetSysColor(COLOR_BTNTEXT));
       break;
     }

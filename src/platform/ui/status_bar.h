@@ -74,8 +74,8 @@ class StatusBar : public SubclassedControl, public AccessibleControl {
   int ProgressIndex() const;
   void InvalidatePanel(int index);
   StatusBarParams params_;
-  Font ownFont_;
-  Font boldFont_;
+  Font own_font_;
+  Font bold_font_;
   std::vector<std::string> texts_;
   int position_ = 0;
   int max_ = 100;

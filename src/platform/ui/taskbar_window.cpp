@@ -25,12 +25,12 @@ bool TaskbarWindow::Create(const std::string& title) {
   return true;
 }
 
-void TaskbarWindow::ShowWith(int showCommand) {
-  switch (showCommand) {
+void TaskbarWindow::ShowWith(int show_command) {
+  switch (show_command) {
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
     case SW_SHOWMINNOACTIVE:
-      mainHidden_ = true;
+      main_hidden_ = true;
       ShowWindow(hwnd(), SW_SHOWMINNOACTIVE);
       break;
     default:
@@ -50,10 +50,10 @@ LRESULT TaskbarWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_SIZE:
       if (wp == SIZE_MINIMIZED && MainAlive() && IsWindowVisible(main_)) {
-        mainHidden_ = true;
+        main_hidden_ = true;
         ShowWindow(main_, SW_HIDE);
-      } else if (wp == SIZE_RESTORED && mainHidden_ && MainAlive()) {
-        mainHidden_ = false;
+      } else if (wp == SIZE_RESTORED && main_hidden_ && MainAlive()) {
+        main_hidden_ = false;
         ShowWindow(main_, SW_SHOWNORMAL);
         SetForegroundWindow(main_);
       }

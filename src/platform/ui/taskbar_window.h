@@ -18,7 +18,7 @@ class TaskbarWindow : public CustomWindow {
   bool Create(const std::string& title);
   void SetMainWindow(HWND main) { main_ = main; }
   // Shows the taskbar button; a minimised start leaves the main window hidden until restored.
-  void ShowWith(int showCommand);
+  void ShowWith(int show_command);
   void Minimise();
 
  protected:
@@ -27,7 +27,7 @@ class TaskbarWindow : public CustomWindow {
  private:
   bool MainAlive() const { return main_ && IsWindow(main_); }
   HWND main_ = nullptr;
-  bool mainHidden_ = false;  // hidden by a minimise, shown again on restore
+  bool main_hidden_ = false;  // hidden by a minimise, shown again on restore
 };
 
 }  // namespace ui

@@ -67,14 +67,15 @@ void CentreOnScreen(HWND window) {
 CustomWindow::~CustomWindow() { DestroyNow(); }
 
 void CustomWindow::DestroyNow() {
-  if (!hwnd_) return;
+  const HWND window = hwnd();
+  if (!window) return;
   // From here on messages go to DefWindowProc: the derived parts may already be gone.
-  SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
-  HWND hwnd = std::exchange(hwnd_, nullptr);
-  DestroyWindow(hwnd);
+  SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+  SetHwnd(nullptr);
+  DestroyWindow(window);
 }
 
-bool CustomWindow::CreateOfClass(const WindowClassParams& cls, DWORD exStyle, DWORD style, HWND parent,
+bool CustomWindow::CreateOfClass(const WindowClassParams& cls, DWORD ex_style, DWORD style, HWND parent,
                                  const RECT& rect, const char* text) {
   WNDCLASSEXA wc{};
   wc.cbSize = sizeof(wc);
@@ -89,30 +90,31 @@ bool CustomWindow::CreateOfClass(const WindowClassParams& cls, DWORD exStyle, DW
     wc.lpszClassName = cls.name;
     if (!RegisterClassExA(&wc)) return false;
   }
-  return CreateWindowExA(exStyle, cls.name, text ? text : "", style, rect.left, rect.top, rect.right - rect.left,
+  return CreateWindowExA(ex_style, cls.name, text ? text : "", style, rect.left, rect.top, rect.right - rect.left,
                          rect.bottom - rect.top, parent, nullptr, Module(), this) != nullptr;
 }
 
-bool CustomWindow::CreateCustom(const char* className, DWORD exStyle, DWORD style, HWND parent, const RECT& rect,
+bool CustomWindow::CreateCustom(const char* class_name, DWORD ex_style, DWORD style, HWND parent, const RECT& rect,
                                 const char* text, HCURSOR cursor) {
-  return CreateOfClass({className, cursor}, exStyle, style | WS_CHILD, parent, rect, text);
+  return CreateOfClass({class_name, cursor}, ex_style, style | WS_CHILD, parent, rect, text);
 }
 
-bool CustomWindow::CreateTopLevel(const WindowClassParams& cls, DWORD exStyle, DWORD style, HWND owner,
+bool CustomWindow::CreateTopLevel(const WindowClassParams& cls, DWORD ex_style, DWORD style, HWND owner,
                                   const RECT& rect, const char* text) {
-  return CreateOfClass(cls, exStyle, style & ~static_cast<DWORD>(WS_CHILD), owner, rect, text);
+  return CreateOfClass(cls, ex_style, style & ~static_cast<DWORD>(WS_CHILD), owner, rect, text);
 }
 
 LRESULT CustomWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-  if (const auto r = HandlePaint(hwnd_, msg, wp, [this](HDC dc, const RECT& client, const RECT&) { Paint(dc, client); }))
+  if (const auto r =
+          HandlePaint(hwnd(), msg, wp, [this](HDC dc, const RECT& client, const RECT&) { Paint(dc, client); }))
     return *r;
-  return DefWindowProcA(hwnd_, msg, wp, lp);
+  return DefWindowProcA(hwnd(), msg, wp, lp);
 }
 
 void CustomWindow::Paint(HDC, const RECT&) {}
 
 void CustomWindow::Invalidate() const {
-  if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
+  if (hwnd()) InvalidateRect(hwnd(), nullptr, FALSE);
 }
 
 std::optional<LRESULT> CustomWindow::HandleTextMessage(UINT msg, WPARAM wp, LPARAM lp, HFONT font) {
@@ -132,15 +134,15 @@ std::optional<LRESULT> CustomWindow::HandleTextMessage(UINT msg, WPARAM wp, LPAR
 LRESULT CALLBACK CustomWindow::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_NCCREATE) {
     auto* self = static_cast<CustomWindow*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
-    self->hwnd_ = hwnd;
+    self->SetHwnd(hwnd);
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
   }
   auto* self = reinterpret_cast<CustomWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
   if (!self) return DefWindowProcA(hwnd, msg, wp, lp);
-  const LRESULT result = CallReporting<LRESULT>(0, [&] { return self->HandleMessage(msg, wp, lp); });
+  const LRESULT result = CallReporting<LRESULT>(0, [&] { return self->Dispatch(msg, wp, lp); });
   if (msg == WM_NCDESTROY) {
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
-    self->hwnd_ = nullptr;
+    self->SetHwnd(nullptr);
   }
   return result;
 }
@@ -148,33 +150,33 @@ LRESULT CALLBACK CustomWindow::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 // ---- SubclassedControl
 
 SubclassedControl::~SubclassedControl() {
-  if (!hwnd_) return;
-  HWND hwnd = hwnd_;
+  const HWND window = hwnd();
+  if (!window) return;
   Detach();
-  DestroyWindow(hwnd);
+  DestroyWindow(window);
 }
 
-bool SubclassedControl::CreateSubclassed(const char* className, DWORD exStyle, DWORD style, HWND parent,
+bool SubclassedControl::CreateSubclassed(const char* class_name, DWORD ex_style, DWORD style, HWND parent,
                                          const RECT& rect, const char* text, int id) {
   id_ = id ? id : NextControlId();
   parent_ = parent;
   SetWindowSubclass(parent, ParentProc, reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(this));
-  hwnd_ = CreateWindowExA(exStyle, className, text ? text : "", style | WS_CHILD, rect.left, rect.top,
+  SetHwnd(CreateWindowExA(ex_style, class_name, text ? text : "", style | WS_CHILD, rect.left, rect.top,
                           rect.right - rect.left, rect.bottom - rect.top, parent,
-                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), Module(), nullptr);
-  if (!hwnd_) {
+                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), Module(), nullptr));
+  if (!hwnd()) {
     RemoveWindowSubclass(parent, ParentProc, reinterpret_cast<UINT_PTR>(this));
     parent_ = nullptr;
     return false;
   }
-  SetWindowSubclass(hwnd_, ControlProc, 1, reinterpret_cast<DWORD_PTR>(this));
+  SetWindowSubclass(hwnd(), ControlProc, 1, reinterpret_cast<DWORD_PTR>(this));
   return true;
 }
 
 void SubclassedControl::Detach() {
-  if (hwnd_) RemoveWindowSubclass(hwnd_, ControlProc, 1);
+  if (hwnd()) RemoveWindowSubclass(hwnd(), ControlProc, 1);
   if (parent_) RemoveWindowSubclass(parent_, ParentProc, reinterpret_cast<UINT_PTR>(this));
-  hwnd_ = nullptr;
+  SetHwnd(nullptr);
   parent_ = nullptr;
 }
 
@@ -183,7 +185,7 @@ LRESULT SubclassedControl::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) { retur
 bool SubclassedControl::HandleParentMessage(UINT, WPARAM, LPARAM, LRESULT*) { return false; }
 
 LRESULT SubclassedControl::CallDefault(UINT msg, WPARAM wp, LPARAM lp) const {
-  return DefSubclassProc(hwnd_, msg, wp, lp);
+  return DefSubclassProc(hwnd(), msg, wp, lp);
 }
 
 LRESULT CALLBACK SubclassedControl::ControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
@@ -192,7 +194,7 @@ LRESULT CALLBACK SubclassedControl::ControlProc(HWND hwnd, UINT msg, WPARAM wp, 
     self->Detach();
     return DefSubclassProc(hwnd, msg, wp, lp);
   }
-  return CallReporting<LRESULT>(0, [&] { return self->HandleMessage(msg, wp, lp); });
+  return CallReporting<LRESULT>(0, [&] { return self->Dispatch(msg, wp, lp); });
 }
 
 LRESULT CALLBACK SubclassedControl::ParentProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
@@ -200,13 +202,13 @@ LRESULT CALLBACK SubclassedControl::ParentProc(HWND hwnd, UINT msg, WPARAM wp, L
   bool ours = false;
   switch (msg) {
     case WM_COMMAND:
-      ours = self->hwnd_ && reinterpret_cast<HWND>(lp) == self->hwnd_;
+      ours = self->hwnd() && reinterpret_cast<HWND>(lp) == self->hwnd();
       break;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORBTN:
-      ours = self->hwnd_ && reinterpret_cast<HWND>(lp) == self->hwnd_;
+      ours = self->hwnd() && reinterpret_cast<HWND>(lp) == self->hwnd();
       break;
     case WM_DRAWITEM:
     case WM_MEASUREITEM:
@@ -228,8 +230,8 @@ LRESULT CALLBACK SubclassedControl::ParentProc(HWND hwnd, UINT msg, WPARAM wp, L
 
 // ---- ModalDialog
 
-INT_PTR ModalDialog::RunModal(HWND owner, const DLGTEMPLATE* dialogTemplate) {
-  return DialogBoxIndirectParamA(Module(), dialogTemplate, owner, Proc, reinterpret_cast<LPARAM>(this));
+INT_PTR ModalDialog::RunModal(HWND owner, const DLGTEMPLATE* dialog_template) {
+  return DialogBoxIndirectParamA(Module(), dialog_template, owner, Proc, reinterpret_cast<LPARAM>(this));
 }
 
 INT_PTR CALLBACK ModalDialog::Proc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {

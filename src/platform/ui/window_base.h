@@ -1,7 +1,8 @@
 #pragma once
 // The two ways a control kind owns its window: a window class of our own (CustomWindow), or a
-// system control whose procedure we subclass (SubclassedControl). Both forward every message to
-// a member and keep exceptions out of user32: what leaves a handler goes to the error report.
+// system control whose procedure we subclass (SubclassedControl). Both build on WindowHandle, send
+// every message through its one path and keep exceptions out of user32: what leaves a handler goes
+// to the error report.
 #include <windows.h>
 
 #include <exception>
@@ -9,6 +10,7 @@
 #include <optional>
 
 #include "platform/ui/gdi.h"
+#include "platform/ui/window_handle.h"
 
 namespace ui {
 
@@ -72,31 +74,24 @@ struct WindowClassParams {
 };
 
 // A window of a class of our own, a control or a top-level window: `this` is stored on WM_NCCREATE,
-// every message goes to HandleMessage, and what it throws goes to the error report. The object owns
-// the window: it is destroyed with it.
-class CustomWindow {
+// every message goes to Dispatch (so to HandleMessage), and what it throws goes to the error report.
+// The object owns the window: it is destroyed with it.
+class CustomWindow : public WindowHandle {
  public:
   CustomWindow() = default;
-  virtual ~CustomWindow();
-  CustomWindow(const CustomWindow&) = delete;
-  CustomWindow& operator=(const CustomWindow&) = delete;
-
-  HWND hwnd() const { return hwnd_; }
-  void SetEnabled(bool enabled) const { EnableWindow(hwnd_, enabled); }
-  bool Enabled() const { return IsWindowEnabled(hwnd_) != FALSE; }
-  void SetVisible(bool visible) const { ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE); }
-  bool Visible() const { return (GetWindowLongPtrA(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0; }
+  ~CustomWindow() override;
 
  protected:
   // Registers the class on first use (CS_DBLCLKS off; no background brush: we paint it all).
-  bool CreateCustom(const char* className, DWORD exStyle, DWORD style, HWND parent, const RECT& rect,
+  bool CreateCustom(const char* class_name, DWORD ex_style, DWORD style, HWND parent, const RECT& rect,
                     const char* text, HCURSOR cursor = nullptr);
   // A top-level window (no WS_CHILD), owned by `owner` when given.
-  bool CreateTopLevel(const WindowClassParams& cls, DWORD exStyle, DWORD style, HWND owner, const RECT& rect,
+  bool CreateTopLevel(const WindowClassParams& cls, DWORD ex_style, DWORD style, HWND owner, const RECT& rect,
                       const char* text);
   // Destroys the window now; HandleMessage sees none of its last messages.
   void DestroyNow();
-  virtual LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
+  // Default: paints through Paint, the rest to DefWindowProc.
+  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
   // Draws the whole client area; called for WM_PAINT (through a DoubleBuffer) and WM_PRINTCLIENT.
   virtual void Paint(HDC dc, const RECT& client);
   void Invalidate() const;
@@ -105,10 +100,9 @@ class CustomWindow {
   std::optional<LRESULT> HandleTextMessage(UINT msg, WPARAM wp, LPARAM lp, HFONT font);
 
  private:
-  bool CreateOfClass(const WindowClassParams& cls, DWORD exStyle, DWORD style, HWND parent, const RECT& rect,
+  bool CreateOfClass(const WindowClassParams& cls, DWORD ex_style, DWORD style, HWND parent, const RECT& rect,
                      const char* text);
   static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-  HWND hwnd_ = nullptr;
 };
 
 // A modal dialog of the system's dialog class made from an in-memory template: `this` is stored on
@@ -123,7 +117,7 @@ class ModalDialog {
 
  protected:
   // DialogBoxIndirectParam's result: what EndDialog was given, or -1 when the dialog could not be made.
-  INT_PTR RunModal(HWND owner, const DLGTEMPLATE* dialogTemplate);
+  INT_PTR RunModal(HWND owner, const DLGTEMPLATE* dialog_template);
   virtual INT_PTR HandleDialogMessage(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) = 0;
 
  private:
@@ -134,26 +128,20 @@ class ModalDialog {
 // parent is subclassed too, so that the notifications and colour questions the system control sends
 // to its parent (WM_COMMAND, WM_CTLCOLOR*, WM_DRAWITEM, WM_MEASUREITEM) reach HandleParentMessage
 // without the parent's help. The parent's WM_SIZE is shown to it as well (and always passed on).
-class SubclassedControl {
+// The control's own messages go to Dispatch (so to HandleMessage).
+class SubclassedControl : public WindowHandle {
  public:
   SubclassedControl() = default;
-  virtual ~SubclassedControl();
-  SubclassedControl(const SubclassedControl&) = delete;
-  SubclassedControl& operator=(const SubclassedControl&) = delete;
+  ~SubclassedControl() override;
 
-  HWND hwnd() const { return hwnd_; }
   int id() const { return id_; }
-  void SetEnabled(bool enabled) const { EnableWindow(hwnd_, enabled); }
-  bool Enabled() const { return IsWindowEnabled(hwnd_) != FALSE; }
-  void SetVisible(bool visible) const { ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE); }
-  bool Visible() const { return (GetWindowLongPtrA(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0; }
 
  protected:
   // id 0: a unique one is chosen.
-  bool CreateSubclassed(const char* className, DWORD exStyle, DWORD style, HWND parent, const RECT& rect,
+  bool CreateSubclassed(const char* class_name, DWORD ex_style, DWORD style, HWND parent, const RECT& rect,
                         const char* text, int id = 0);
   // Default: the system control's own procedure.
-  virtual LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
   // A message the control sent to its parent; return true with *result set to answer it.
   virtual bool HandleParentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result);
   LRESULT CallDefault(UINT msg, WPARAM wp, LPARAM lp) const;
@@ -162,7 +150,6 @@ class SubclassedControl {
   static LRESULT CALLBACK ControlProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
   static LRESULT CALLBACK ParentProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
   void Detach();
-  HWND hwnd_ = nullptr;
   HWND parent_ = nullptr;
   int id_ = 0;
 };

@@ -3,23 +3,9 @@
 
 #include "platform/win32/run_and_wait.h"
 #include "platform/win32/system_text.h"
+#include "platform/win32/unique_handle.h"
 
 namespace {
-
-class ProcessHandle {
- public:
-  explicit ProcessHandle(HANDLE handle) : handle_(handle) {}
-  ProcessHandle(const ProcessHandle&) = delete;
-  ProcessHandle& operator=(const ProcessHandle&) = delete;
-  ProcessHandle(ProcessHandle&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
-  ~ProcessHandle() {
-    if (handle_) CloseHandle(handle_);
-  }
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
 
 // Waits up to 500 ms for the process to end, returning as soon as input waits for this thread,
 // so a message is answered at once. A quit left pending for the outer loop would end every wait
@@ -90,7 +76,7 @@ RunAndWaitResult RunAndWait(const std::string& file, const std::string& paramete
     result.error = "The shell gave no process to wait for";
     return result;
   }
-  ProcessHandle process(info.hProcess);
+  const KernelHandle process(info.hProcess);
   result.started = true;
   const EndSlot end_slot(end, process.get(), result.ended);
 

@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
+#include "platform/win32/guids.h"
 
-// Spelled out: a static MinGW link does not always carry these identifiers.
-constexpr CLSID kClsidTaskbarList{0x56fdf344, 0xfd6d, 0x11d0, {0x95, 0x8a, 0x00, 0x60, 0x97, 0xc9, 0xa0, 0x90}};
-constexpr IID kIidTaskbarList3{0xea1afb91, 0x9e28, 0x4b86, {0x90, 0xe9, 0x9e, 0x9f, 0x8a, 0x5e, 0xef, 0xaf}};
+namespace {
 
 bool ShowsValue(TBPFLAG state) { return state == TBPF_NORMAL || state == TBPF_ERROR || state == TBPF_PAUSED; }
 
