@@ -107,14 +107,12 @@ class FolderEditTest : public FieldsTest {
       calls.push_back(title + "|" + start);
       return answer;
     };
-    field.onChange = [this] { ++changes; };
   }
 
   ui::Bitmap dots;
   ui::FolderEdit field;
   std::optional<std::string> answer;
   std::vector<std::string> calls;
-  int changes = 0;
 };
 
 TEST_F(FolderEditTest, TypingDoesNotChangeTheText) {
@@ -130,7 +128,6 @@ TEST_F(FolderEditTest, ButtonAndF4OpenTheBrowserAtTheTextAndAConfirmedFolderRepl
   SendMessageA(field.button(), BM_CLICK, 0, 0);
   ASSERT_EQ(calls, (std::vector<std::string>{"Select Directory|C:\\users\\me\\Documents"}));
   EXPECT_EQ(field.Text(), "D:\\Videos");
-  EXPECT_EQ(changes, 1);
 
   answer = "E:\\";
   SendMessageA(field.hwnd(), WM_KEYDOWN, VK_F4, 0);
@@ -146,7 +143,6 @@ TEST_F(FolderEditTest, CancelOrTheSameFolderChangesNothing) {
   field.Browse();
   EXPECT_EQ(calls.size(), 2u);
   EXPECT_EQ(field.Text(), "C:\\users\\me\\Documents");
-  EXPECT_EQ(changes, 0);
 }
 
 TEST_F(FolderEditTest, AnEmptyFieldOpensTheBrowserAtTheCurrentDirectory) {
@@ -161,7 +157,6 @@ TEST_F(FolderEditTest, AnEmptyFieldOpensTheBrowserAtTheCurrentDirectory) {
   EXPECT_STRCASEEQ(calls[0].c_str(), "Select Directory|C:\\windows");
   // The folder confirmed there differs from the empty text: it replaces it.
   EXPECT_EQ(field.Text(), "C:\\windows");
-  EXPECT_EQ(changes, 1);
 }
 
 TEST_F(FolderEditTest, DisabledFieldOpensNoBrowser) {
@@ -263,12 +258,9 @@ TEST_F(FieldsTest, FormatListOffersItsItemsOnlyAtTheDesignedHeights) {
   GetWindowRect(list.hwnd(), &r);
   EXPECT_EQ(r.bottom - r.top, 21);
 
-  int changes = 0;
-  list.onChange = [&] { ++changes; };
   SetFocus(list.hwnd());
   SendMessageA(list.hwnd(), WM_KEYDOWN, VK_DOWN, 0);
   EXPECT_EQ(list.CurSel(), 1);
-  EXPECT_EQ(changes, 1);
 
   const Printed printed(list.hwnd());
   EXPECT_EQ(printed.at(0, 0), kBlack);

@@ -107,10 +107,7 @@ bool FlatComboBox::HandleParentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* 
       return true;
     }
     case WM_COMMAND:
-      if (HIWORD(wp) == CBN_SELCHANGE) {
-        InvalidateRect(hwnd(), nullptr, FALSE);
-        Guarded(onChange);
-      }
+      if (HIWORD(wp) == CBN_SELCHANGE) InvalidateRect(hwnd(), nullptr, FALSE);
       return false;  // the parent may still see it
     default:
       return false;

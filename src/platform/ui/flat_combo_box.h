@@ -3,7 +3,6 @@
 // field, a button-face drop button with a black arrow. Answers CB_GETCURSEL as the system list does.
 #include <windows.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,7 +29,6 @@ class FlatComboBox : public SubclassedControl, public AccessibleControl {
   std::string ItemText(int index) const;
   int Count() const;
 
-  std::function<void()> onChange;  // the user chose another item
 
  protected:
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;

@@ -114,10 +114,7 @@ void FolderEdit::Browse() {
   GetWindowRect(hwnd(), &field);
   const auto chosen =
       browser(GetAncestor(hwnd(), GA_ROOT), params_.browseTitle, text.empty() ? CurrentDirectory() : text, field);
-  if (chosen && *chosen != text) {
-    SetText(*chosen);
-    Guarded(onChange);
-  }
+  if (chosen && *chosen != text) SetText(*chosen);
 }
 
 LRESULT FolderEdit::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {

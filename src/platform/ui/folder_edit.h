@@ -1,8 +1,9 @@
 #pragma once
 // A read-only folder field: a flat edit with a soft border and, at its right end, a browse button
 // showing the three-dot picture. The button, or F4 in the field, opens the system's folder browser
-// at the field's text (at the current directory when the field is empty), below the field (above when there is no room below); a confirmed folder that
-// differs from the text replaces it. Typing never changes the text.
+// at the field's text (at the current directory when the field is empty), below the field (above
+// when there is no room below); a confirmed folder that differs from the text replaces it. Typing
+// never changes the text.
 #include <windows.h>
 
 #include <functional>
@@ -54,7 +55,6 @@ class FolderEdit : public SubclassedControl, public AccessibleControl {
   void Browse();
 
   FolderBrowser browser = BrowseForFolder;  // tests put a fake here
-  std::function<void()> onChange;           // the text was replaced from the browser
 
  protected:
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;

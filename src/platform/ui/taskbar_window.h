@@ -1,5 +1,5 @@
 #pragma once
-// The window that carries the program's taskbar button, as the classic application object has: a
+// The window that carries the program's taskbar button, as a Delphi (VCL) application object has: a
 // window of no size, titled with the application title from the start, that owns the main window.
 // Minimising either one minimises this one and hides the main window; restoring it shows and
 // activates the main window again; its activation and its close go on to the main window. When the

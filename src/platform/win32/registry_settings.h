@@ -1,7 +1,7 @@
 #pragma once
-// Registry-backed settings in the manner of the classic INI-over-registry class: key paths are
-// taken from a root key (a leading backslash just means "from the root"), keys are opened with
-// full access, and failures carry the classic messages.
+// Registry-backed settings in the manner of Delphi's TRegIniFile: key paths are taken from a root
+// key (a leading backslash just means "from the root"), keys are opened with full access, and
+// failures carry that class's messages.
 #include <windows.h>
 
 #include <optional>
