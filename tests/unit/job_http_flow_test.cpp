@@ -6,6 +6,7 @@
 #include "platform/error.h"
 #include "tests/support/fake_job_window.h"
 #include "tests/support/fake_runner.h"
+#include "tests/support/guarded_clients.h"
 #include "tests/support/job_test_folder.h"
 #include "tests/support/script_server.h"
 
@@ -21,12 +22,14 @@ class HttpJobFlow : public ::testing::Test {
     window.proxy_server = "127.0.0.1";
     window.proxy_port = std::to_string(server.port());
     JobServices services;
-    services.make_client = [] { return MakeHttpClient(); };
+    services.make_client = clients.Factory();
     services.files = MakeFileSystem();
     services.runner = std::make_unique<FakeRunner>();
     services.exe_folder = "X:\\app\\";
     downloader = std::make_unique<Downloader>(window, std::move(services));
   }
+
+  void TearDown() override { EXPECT_FALSE(clients.fired()) << "a fetch was still running after 10 s"; }
 
   std::string Run() {
     try {
@@ -42,6 +45,7 @@ class HttpJobFlow : public ::testing::Test {
 
   JobTestFolder folder;
   FakeJobWindow window;
+  GuardedClients clients;
   ScriptServer server;
   std::unique_ptr<Downloader> downloader;
 };
