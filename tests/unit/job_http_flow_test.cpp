@@ -101,7 +101,10 @@ TEST_F(HttpJobFlow, RedirectLoopIsAFetchFailure) {
   ScriptServer::Script& script = server.Connection();
   for (int i = 0; i < 15; ++i)
     script.Request().Send("HTTP/1.1 302 Found\r\nLocation: /get_video?video_id=abcdefghijk\r\nContent-Length: 0\r\n\r\n");
+  // Fifteen requests at most: the answer that a sixteenth would get is never asked for.
+  script.Request().Send("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nhi");
   EXPECT_EQ(Run(), "Too many redirects");
+  EXPECT_EQ(server.Requests().size(), 15u);
   EXPECT_EQ(ReadFile(Temp()), "");
   EXPECT_FALSE(FileThere(Target()));
 }
