@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         LocationCase{"AbsoluteWithPort", "HTTP://other.example:81", "other.example", 81, "/", ""},
         LocationCase{"AbsolutePath", "/top?x", "cache.example", 8080, "/top?x", ""},
         LocationCase{"RelativePath", "next", "cache.example", 8080, "/dir/next", ""},
-        // The base's query is not part of its path, whatever it holds.
+        // The base's query does not belong to its path, whatever it holds.
         LocationCase{"RelativeBesideAQueryWithSlashes", "c", "cache.example", 8080, "/a/c", "",
                      "http://cache.example:8080/a/b?x=1/2"},
         LocationCase{"RelativeWithDots", "../up/./there", "cache.example", 8080, "/up/there", ""},
