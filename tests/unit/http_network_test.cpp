@@ -1,6 +1,7 @@
 // Network failures carry the Winsock number and the same text on every build.
 #include <gtest/gtest.h>
 
+#include "platform/http/socket.h"
 #include "tests/support/script_server.h"
 #include "tests/unit/http_fetch.h"
 
@@ -43,6 +44,28 @@ TEST(HttpNetwork, ResetInsideTheBody) {
   FetchOutcome o = FetchUrl(server.Url("/"));
   EXPECT_EQ(o.error, "Socket Error # 10054\r\nConnection reset by peer.");
   EXPECT_EQ(o.data, "ab");
+}
+
+// The same cut-back where no reset can be made to show (Wine reports one as an orderly close): the
+// socket failure is raised from inside the body by the work event, as a failing Disconnect's would be.
+TEST(HttpNetwork, ASocketFailureInsideTheBodyCutsTheFileBack) {
+  ScriptServer server;
+  server.Connection().Request().Send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nab");
+  auto client = MakeHttpClient();
+  RecordingEvents events;
+  events.Guard(*client);
+  events.on_work = [](int) { throw SocketError(10054); };
+  client->SetEvents(&events);
+  MemoryBodyFile file;
+  try {
+    client->Get(server.Url("/"), file);
+    ADD_FAILURE() << "the fetch returned";
+  } catch (const FetchFailure& e) {
+    EXPECT_EQ(e.kind(), FetchFailure::Kind::kLost);
+    EXPECT_STREQ(e.what(), "Socket Error # 10054\r\nConnection reset by peer.");
+  }
+  EXPECT_EQ(file.reserved(), (std::vector<int64_t>{100}));
+  EXPECT_EQ(file.data(), "ab");
 }
 
 TEST(HttpNetwork, ProxyPortOutOfRange) {

@@ -13,13 +13,14 @@ struct LocationCase {
   int port;
   std::string target;
   std::string error;
+  std::string base = "http://cache.example:8080/dir/page?q=1";
 };
 
 class Locations : public testing::TestWithParam<LocationCase> {};
 
 TEST_P(Locations, ResolveAgainstTheCurrentAddress) {
   const LocationCase& c = GetParam();
-  const HttpUrl base = ParseHttpUrl("http://cache.example:8080/dir/page?q=1");
+  const HttpUrl base = ParseHttpUrl(c.base);
   if (c.host.empty()) {
     try {
       ResolveLocation(base, c.location);
@@ -42,6 +43,9 @@ INSTANTIATE_TEST_SUITE_P(
         LocationCase{"AbsoluteWithPort", "HTTP://other.example:81", "other.example", 81, "/", ""},
         LocationCase{"AbsolutePath", "/top?x", "cache.example", 8080, "/top?x", ""},
         LocationCase{"RelativePath", "next", "cache.example", 8080, "/dir/next", ""},
+        // The base's query does not belong to its path, whatever it holds.
+        LocationCase{"RelativeBesideAQueryWithSlashes", "c", "cache.example", 8080, "/a/c", "",
+                     "http://cache.example:8080/a/b?x=1/2"},
         LocationCase{"RelativeWithDots", "../up/./there", "cache.example", 8080, "/up/there", ""},
         LocationCase{"QueryOnly", "?q=2", "cache.example", 8080, "/dir/page?q=2", ""},
         LocationCase{"SchemeRelative", "//third.example/p", "third.example", 80, "/p", ""},

@@ -7,6 +7,7 @@
 #include "tests/support/run_job.h"
 #include "tests/support/fake_job_window.h"
 #include "tests/support/fake_runner.h"
+#include "tests/support/guarded_clients.h"
 #include "tests/support/job_test_folder.h"
 #include "tests/support/script_server.h"
 
@@ -22,12 +23,14 @@ class HttpJobFlow : public ::testing::Test {
     window.proxy_server = "127.0.0.1";
     window.proxy_port = std::to_string(server.port());
     JobServices services;
-    services.make_client = [] { return MakeHttpClient(); };
+    services.make_client = clients.Factory();
     services.files = MakeFileSystem();
     services.runner = std::make_unique<FakeRunner>();
     services.exe_folder = "X:\\app\\";
     downloader = std::make_unique<Downloader>(window, std::move(services));
   }
+
+  void TearDown() override { EXPECT_FALSE(clients.fired()) << "a fetch was still running after 10 s"; }
 
   std::string Run() {
     try {
@@ -43,6 +46,7 @@ class HttpJobFlow : public ::testing::Test {
 
   JobTestFolder folder;
   FakeJobWindow window;
+  GuardedClients clients;
   ScriptServer server;
   std::unique_ptr<Downloader> downloader;
 };
@@ -98,7 +102,10 @@ TEST_F(HttpJobFlow, RedirectLoopIsAFetchFailure) {
   ScriptServer::Script& script = server.Connection();
   for (int i = 0; i < 15; ++i)
     script.Request().Send("HTTP/1.1 302 Found\r\nLocation: /get_video?video_id=abcdefghijk\r\nContent-Length: 0\r\n\r\n");
+  // Fifteen requests at most: the answer that a sixteenth would get is never asked for.
+  script.Request().Send("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nhi");
   EXPECT_EQ(Run(), "Too many redirects");
+  EXPECT_EQ(server.Requests().size(), 15u);
   EXPECT_EQ(ReadFile(Temp()), "");
   EXPECT_FALSE(FileThere(Target()));
 }

@@ -8,6 +8,7 @@
 #include "tests/support/fake_job_window.h"
 #include "tests/support/fake_retry_host.h"
 #include "tests/support/fake_runner.h"
+#include "tests/support/guarded_clients.h"
 #include "tests/support/job_test_folder.h"
 #include "tests/support/script_server.h"
 
@@ -32,13 +33,15 @@ class ResumeJobFlow : public ::testing::Test {
     window.proxy_server = "127.0.0.1";
     window.proxy_port = std::to_string(server.port());
     JobServices services;
-    services.make_client = [] { return MakeHttpClient(); };
+    services.make_client = clients.Factory();
     services.files = MakeFileSystem();
     services.runner = std::make_unique<FakeRunner>();
     services.exe_folder = "X:\\app\\";
     services.retry_clock = clock.Clock();
     downloader = std::make_unique<Downloader>(window, std::move(services));
   }
+
+  void TearDown() override { EXPECT_FALSE(clients.fired()) << "a fetch was still running after 10 s"; }
 
   std::string Run() {
     try {
@@ -59,6 +62,7 @@ class ResumeJobFlow : public ::testing::Test {
 
   JobTestFolder folder;
   FakeJobWindow window;
+  GuardedClients clients;
   FakeRetryHost clock;  // only its clock
   ScriptServer server;
   std::unique_ptr<Downloader> downloader;
