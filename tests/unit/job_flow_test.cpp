@@ -5,12 +5,12 @@
 #include "job/downloader.h"
 #include "job/earlier_file.h"
 #include "platform/error.h"
-#include "tests/support/run_job.h"
 #include "tests/support/fake_http_client.h"
 #include "tests/support/fake_job_window.h"
-#include "tests/support/faulty_files.h"
 #include "tests/support/fake_runner.h"
+#include "tests/support/faulty_files.h"
 #include "tests/support/job_test_folder.h"
+#include "tests/support/run_job.h"
 
 namespace {
 

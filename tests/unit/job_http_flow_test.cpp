@@ -4,11 +4,11 @@
 
 #include "job/downloader.h"
 #include "platform/error.h"
-#include "tests/support/run_job.h"
 #include "tests/support/fake_job_window.h"
 #include "tests/support/fake_runner.h"
 #include "tests/support/guarded_clients.h"
 #include "tests/support/job_test_folder.h"
+#include "tests/support/run_job.h"
 #include "tests/support/script_server.h"
 
 namespace {
