@@ -195,16 +195,7 @@ TEST_F(AccessTest, TheDefaultActionStartsNothingUnderAModalBox) {
   s_box_seen = false;
   // Once the box is up: press Start through its object, let the press arrive, close the box.
   const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
-    HWND box = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND w, LPARAM lp) -> BOOL {
-          char cls[16] = {};
-          GetClassNameA(w, cls, sizeof cls);
-          if (IsWindowVisible(w) && std::string(cls) == "#32770") *reinterpret_cast<HWND*>(lp) = w;
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&box));
+    const HWND box = ThreadWindowOfClass("#32770", true);
     if (!box) return;
     KillTimer(nullptr, id);
     s_box_seen = true;

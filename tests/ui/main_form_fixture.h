@@ -88,6 +88,23 @@ class MainFormTest : public ::testing::Test {
     GetClassNameA(w, name, sizeof(name));
     return name;
   }
+  // A top-level window of this thread of the class, visible when asked; nullptr when there is none.
+  static HWND ThreadWindowOfClass(const std::string& window_class, bool visible) {
+    struct Wanted {
+      const std::string& window_class;
+      bool visible;
+      HWND found = nullptr;
+    } wanted{window_class, visible};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND w, LPARAM lp) -> BOOL {
+          Wanted& wanted = *reinterpret_cast<Wanted*>(lp);
+          if ((!wanted.visible || IsWindowVisible(w)) && ClassOf(w) == wanted.window_class) wanted.found = w;
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&wanted));
+    return wanted.found;
+  }
   // The settings key under the private root, with the language value when text is given.
   void StoreLanguage(DWORD type, const void* data, DWORD size) {
     HKEY key;

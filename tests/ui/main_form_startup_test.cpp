@@ -131,20 +131,6 @@ TEST_F(StartupTest, MinimiseHidesBehindTheTaskbarButtonAndRestoreGivesTheFocusBa
   EXPECT_EQ(GetFocus(), f.AviALComboBox.hwnd());
 }
 
-bool AnyMainWindowLeft() {
-  bool found = false;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND w, LPARAM lp) -> BOOL {
-        char name[32] = {};
-        GetClassNameA(w, name, sizeof name);
-        if (std::string(name) == "T_mainForm") *reinterpret_cast<bool*>(lp) = true;
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
-}
-
 // Refuses, for as long as it lives, the creation of the one window of a class (at a place, when
 // given) as a system short of resources would: the window's creation hook says no.
 class RefusedCreation {
@@ -204,7 +190,7 @@ TEST_F(StartupTest, AFailedCreationLeavesNoWindowAndIsReportedOnce) {
     ASSERT_EQ(reports_.size(), 1u);
     EXPECT_EQ(reports_[0].first, "Quelbrook");
     EXPECT_EQ(reports_[0].second, "Cannot create " + name + ".");
-    EXPECT_FALSE(AnyMainWindowLeft());
+    EXPECT_EQ(ThreadWindowOfClass("T_mainForm", false), nullptr) << "a main window was left";
     EXPECT_EQ(_mainForm, nullptr);
     EXPECT_EQ(app_.MainWindow(), nullptr);
     MSG quit;
