@@ -96,8 +96,12 @@ void JobFlow::SetProxyBox(bool ticked) {
   if (window().Checked(Control::ProxyALCheckBox) == ticked) return;
   window().MouseClick(Control::ProxyALCheckBox);
   const int height = window().Scale(ticked ? 286 : 251);
-  ASSERT_TRUE(WaitUntil([&] { return window().ClientHeight() == height; }))
-      << "client height " << window().ClientHeight() << ", expected " << height;
+  // The click's handler changes the height, the window then docks its status bar at the new
+  // bottom, and last the handler sets the proxy fields: the flow goes on once all three are seen.
+  ASSERT_TRUE(WaitUntil([&] {
+    return window().ClientHeight() == height && window().StatusBarDocked() &&
+           window().Enabled(Control::PortALEdit) == ticked;
+  })) << "client height " << window().ClientHeight() << ", expected " << height;
 }
 
 void JobFlow::SetProxy(const std::string& server, const std::string& port) {

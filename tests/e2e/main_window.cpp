@@ -97,6 +97,16 @@ MainWindow::MainWindow(const Program& program) : program_(program) {
 }
 
 HWND MainWindow::Find(Control control) const {
+  const HWND found = At(control);
+  if (!found)
+    throw std::runtime_error("no control at the designed place of control #" +
+                             std::to_string(static_cast<int>(control)));
+  return found;
+}
+
+bool MainWindow::StatusBarDocked() const { return At(Control::MainStatusBar) != nullptr; }
+
+HWND MainWindow::At(Control control) const {
   const Place place = PlaceOf(control);
   RECT want{Scale(place.rect.left), Scale(place.rect.top), Scale(place.rect.right), Scale(place.rect.bottom)};
   HWND parent = hwnd();
@@ -106,13 +116,10 @@ HWND MainWindow::Find(Control control) const {
     want.bottom = ClientHeight();
     want.top = want.bottom - h;
   } else if (place.parent != control) {
-    parent = Find(place.parent);
+    parent = At(place.parent);
+    if (!parent) return nullptr;
   }
-  HWND found = ChildAt(parent, want);
-  if (!found)
-    throw std::runtime_error("no control at the designed place of control #" +
-                             std::to_string(static_cast<int>(control)));
-  return found;
+  return ChildAt(parent, want);
 }
 
 LRESULT MainWindow::Send(HWND target, UINT msg, WPARAM wp, LPARAM lp) const {

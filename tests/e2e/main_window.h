@@ -38,6 +38,9 @@ class MainWindow {
   HWND hwnd() const { return program_.window(); }
   // The control at its designed place; fails the test when none is there.
   HWND Find(Control control) const;
+  // Whether the status bar lies at the bottom of the client area: the window docks it only after
+  // its height has changed.
+  bool StatusBarDocked() const;
 
   std::string Caption() const;
   int ClientHeight() const;
@@ -70,6 +73,8 @@ class MainWindow {
   bool Answers(int timeout_ms = 30000) const;
 
  private:
+  // The control at its designed place, or nullptr.
+  HWND At(Control control) const;
   LRESULT Send(HWND hwnd, UINT msg, WPARAM wp = 0, LPARAM lp = 0) const;
   const Program& program_;
   int dpi_;
