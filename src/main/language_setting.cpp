@@ -8,7 +8,7 @@
 std::int32_t ReadLanguage(HKEY root) {
   const RegKey key = RegistrySettings(root).OpenKey(kSettingsKey);  // released on every path
   if (!key) return kDefaultLanguage;
-  const std::optional<std::string> text = RegistrySettings::ReadString(key.Get(), kLanguageValueName);
+  const std::optional<std::string> text = RegistrySettings::ReadString(key.get(), kLanguageValueName);
   if (!text) return kDefaultLanguage;
   return ReadWholeNumber(*text).value_or(kDefaultLanguage);
 }

@@ -97,7 +97,7 @@ TEST_F(AccessTest, EnterStillStartsNothing) {
 
 ComPtr<IAccessible> ObjectOf(HWND hwnd) {
   ComPtr<IAccessible> object;
-  EXPECT_EQ(AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), ui::kIidAccessible, object.PutVoid()),
+  EXPECT_EQ(AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), kIidAccessible, object.PutVoid()),
             S_OK);
   return object;
 }

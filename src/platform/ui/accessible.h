@@ -15,9 +15,6 @@
 
 namespace ui {
 
-// Named here too: what a client asks a control's window for (AccessibleObjectFromWindow).
-using ::kIidAccessible;
-
 class AccessibleObject;
 
 // A control as assistive technology sees it, asked afresh at every request.

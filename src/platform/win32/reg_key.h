@@ -10,8 +10,4 @@ struct RegKeyTraits {
   static void Close(Value key) { RegCloseKey(key); }
 };
 
-class RegKey : public UniqueHandle<RegKeyTraits> {
- public:
-  using UniqueHandle::UniqueHandle;
-  HKEY Get() const { return get(); }  // the name the settings' callers know
-};
+using RegKey = UniqueHandle<RegKeyTraits>;

@@ -47,7 +47,7 @@ void RegistrySettings::WriteString(const std::string& path, const std::string& n
                       KEY_ALL_ACCESS, nullptr, &raw, nullptr) != ERROR_SUCCESS)
     throw Error("Failed to create key " + path);
   const RegKey key(raw);
-  if (RegSetValueExA(key.Get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+  if (RegSetValueExA(key.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                      static_cast<DWORD>(text.size() + 1)) != ERROR_SUCCESS)
     throw Error("Failed to set data for '" + name + "'");
 }
