@@ -49,6 +49,12 @@ Read Reader::Get(long id) const {
   return r;
 }
 
+std::optional<std::string> Reader::Name(long id) const {
+  BSTR text = nullptr;
+  if (!ok() || FAILED(object_->get_accName(Child(id), &text))) return std::nullopt;
+  return Narrow(text);
+}
+
 long Reader::ChildCount() const {
   long n = 0;
   return ok() && object_->get_accChildCount(&n) == S_OK ? n : -1;

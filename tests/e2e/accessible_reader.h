@@ -30,6 +30,8 @@ class Reader {
   bool ok() const { return SUCCEEDED(hr_) && object_; }
 
   Read Get(long id = CHILDID_SELF) const;
+  // The name alone; nothing when the ask itself failed (the program gone, or its object).
+  std::optional<std::string> Name(long id) const;
   long ChildCount() const;
   // The child's place on the screen, or nothing when the object gives none.
   std::optional<RECT> Location(long id) const;

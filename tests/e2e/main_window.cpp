@@ -96,6 +96,8 @@ MainWindow::MainWindow(const Program& program) : program_(program) {
   if (dpi_ <= 0) dpi_ = 96;
 }
 
+MainWindow::~MainWindow() = default;
+
 HWND MainWindow::Find(Control control) const {
   const HWND found = At(control);
   if (!found)
@@ -181,9 +183,20 @@ int MainWindow::VisibleAt(int x, int y) const {
 // The panels are read through the status bar's accessible object, whose answers COM carries
 // across: SB_GETTEXT and SB_GETPARTS write through a pointer into the program's memory, which
 // another process cannot read when the program runs emulated (the 32-bit build under qemu).
+// The object is kept, as a screen reader keeps it: each new one costs the program a thread that
+// serves it and then ends, and under emulation that churn at every poll is what ends programs.
+const Reader& MainWindow::Bar() const {
+  const HWND bar = Find(Control::MainStatusBar);
+  if (!bar_ || bar_hwnd_ != bar || !bar_->ok()) {
+    bar_ = std::make_unique<Reader>(bar);
+    bar_hwnd_ = bar;
+  }
+  return *bar_;
+}
+
 std::vector<int> MainWindow::PanelEdges() const {
-  HWND bar = Find(Control::MainStatusBar);
-  Reader reader(bar);
+  const Reader& reader = Bar();
+  const HWND bar = bar_hwnd_;
   std::vector<int> edges;
   for (long i = 1; i <= reader.ChildCount(); ++i) {
     const std::optional<RECT> place = reader.Location(i);
@@ -196,13 +209,12 @@ std::vector<int> MainWindow::PanelEdges() const {
 }
 
 std::string MainWindow::PanelText(int index) const {
-  const HWND bar = Find(Control::MainStatusBar);
   // The object comes through the program's own queue: under emulation one ask in a busy moment
   // can go unanswered, so a few asks within a bound are tried before the bar counts as having none.
   const ULONGLONG give_up = GetTickCount64() + 5000;
   for (;;) {
-    Reader reader(bar);
-    if (reader.ok()) return reader.Get(index + 1).name;
+    if (std::optional<std::string> name = Bar().Name(index + 1)) return *name;
+    bar_.reset();
     if (GetTickCount64() >= give_up) throw std::runtime_error("the status bar has no accessible object");
     Sleep(50);
   }

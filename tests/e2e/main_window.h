@@ -4,12 +4,15 @@
 // answers, as a user's tools would.
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "e2e/program.h"
 
 namespace e2e {
+
+class Reader;
 
 enum class Control {
   MainStatusBar,
@@ -33,6 +36,7 @@ enum Format { kAvi = 0, kMpeg = 1, kFlv = 2 };
 class MainWindow {
  public:
   explicit MainWindow(const Program& program);
+  ~MainWindow();
 
   int Scale(int designed) const { return MulDiv(designed, dpi_, 96); }
   HWND hwnd() const { return program_.window(); }
@@ -76,8 +80,12 @@ class MainWindow {
   // The control at its designed place, or nullptr.
   HWND At(Control control) const;
   LRESULT Send(HWND hwnd, UINT msg, WPARAM wp = 0, LPARAM lp = 0) const;
+  // The status bar's accessible object, asked for once and kept while the bar lives.
+  const Reader& Bar() const;
   const Program& program_;
   int dpi_;
+  mutable std::unique_ptr<Reader> bar_;
+  mutable HWND bar_hwnd_ = nullptr;
 };
 
 // The text of another process's control, through WM_GETTEXT.

@@ -118,11 +118,24 @@ std::string Program::EncoderPath() const { return Join(folder_, "ffmpeg.exe"); }
 bool Program::Running() const { return WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT; }
 
 bool Program::WaitEnded(int timeout_ms) {
-  return WaitForSingleObject(process_.get(), static_cast<DWORD>(timeout_ms)) == WAIT_OBJECT_0;
+  if (WaitForSingleObject(process_.get(), static_cast<DWORD>(timeout_ms)) != WAIT_OBJECT_0) return false;
+  ExpectCleanExit();
+  return true;
+}
+
+void Program::ExpectCleanExit() {
+  if (exit_checked_) return;
+  exit_checked_ = true;
+  DWORD code = 0;
+  ASSERT_TRUE(GetExitCodeProcess(process_.get(), &code));
+  EXPECT_EQ(code, 0u) << "quelbrook.exe ended with exit code 0x" << std::hex << code;
 }
 
 bool Program::Close(int timeout_ms) {
-  if (!Running()) return true;
+  if (!Running()) {
+    ExpectCleanExit();
+    return true;
+  }
   PostMessageA(window_, WM_CLOSE, 0, 0);
   if (WaitEnded(timeout_ms)) return true;
   TerminateProcess(process_.get(), 1);

@@ -33,16 +33,19 @@ class Program {
   std::string EncoderPath() const;  // ffmpeg.exe in the program's folder
 
   bool Running() const;
-  // Waits for the process to end by itself.
+  // Waits for the process to end by itself. An end with an exit code other than 0 (a crash, an
+  // error) is a failure of the test.
   bool WaitEnded(int timeout_ms);
   // Asks the window to close and waits for the process; false when it had to be terminated.
   bool Close(int timeout_ms = 30000);
 
  private:
+  void ExpectCleanExit();
   std::string folder_;
   KernelHandle process_;
   DWORD pid_ = 0;
   HWND window_ = nullptr;
+  bool exit_checked_ = false;
 };
 
 // The main window (class T_mainForm) of the process, or nullptr; a visible one unless any_state.
