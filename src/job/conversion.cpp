@@ -44,7 +44,7 @@ ConversionOutcome Conversion::Run() {
                           "")};
   const std::string failure = names_.format == OutputFormat::Flv ? MoveDownload() : RunEncoder();
   if (!failure.empty()) return {false, Failed(failure, Settle())};
-  return {true, earlier_.Drop()};
+  return {true, earlier_.Drop(keep_answering_)};
 }
 
 void Conversion::EndNow() {

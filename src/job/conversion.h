@@ -26,7 +26,8 @@ struct ConversionOutcome {
 // handled; from inside that handling Stop and EndNow end it early.
 class Conversion {
  public:
-  // keep_answering handles the window's messages; it runs during a copy.
+  // keep_answering handles the window's messages; it runs during a copy and while the new target
+  // is written through to the disk.
   Conversion(const JobNames& names, FileSystem& files, EncoderRunner& runner, std::string exe_folder,
              std::function<void()> keep_answering);
   Conversion(const Conversion&) = delete;

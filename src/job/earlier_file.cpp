@@ -43,10 +43,10 @@ FileResult EarlierFile::SetAside() {
   return {false, "every name to set it aside under is taken"};
 }
 
-std::string EarlierFile::Drop() {
+std::string EarlierFile::Drop(const std::function<void()>& while_flushing) {
   if (aside_.empty()) return "";
   // Deleting first could leave neither file after a power loss.
-  if (FileResult flushed = files_.Flush(target_); !flushed) {
+  if (FileResult flushed = files_.Flush(target_, while_flushing); !flushed) {
     std::string kept = std::move(aside_);
     aside_.clear();
     return "The new file could not be written through to the disk (" + WithoutFullStop(flushed.error) +

@@ -1,6 +1,7 @@
 #pragma once
 // A target that exists when a conversion begins: set aside in its folder under a name no job
 // uses, so that it survives until a new target exists, and then either removed or put back.
+#include <functional>
 #include <string>
 
 #include "platform/fs/file_system.h"
@@ -26,9 +27,10 @@ class EarlierFile {
   // Moves an existing target to the first free set-aside name; nothing to do when there is none.
   FileResult SetAside();
   bool Aside() const { return !aside_.empty(); }
-  // A new target exists: writes it through to the disk, then removes the earlier file (which is
-  // kept when the new one could not be written through). What to tell the user, or "".
-  std::string Drop();
+  // A new target exists: writes it through to the disk (while_flushing runs meanwhile), then
+  // removes the earlier file (which is kept when the new one could not be written through).
+  // What to tell the user, or "".
+  std::string Drop(const std::function<void()>& while_flushing);
   // No new target: puts the earlier file back under its own name, first removing whatever the
   // failed run left there. What to tell the user, or "" when there was no earlier file.
   std::string PutBack();

@@ -47,10 +47,10 @@ class FaultyFiles final : public FileSystem {
     return real_->CopyReplacing(from, to, while_copying);
   }
   std::optional<int64_t> Size(const std::string& path) override { return real_->Size(path); }
-  FileResult Flush(const std::string& path) override {
+  FileResult Flush(const std::string& path, const std::function<void()>& while_flushing) override {
     moves.push_back("flush " + path);
     if (Fails(Op::Flush, path)) return {false, kInUse};
-    return real_->Flush(path);
+    return real_->Flush(path, while_flushing);
   }
 
  private:

@@ -33,6 +33,18 @@ TEST_F(FileSystemTest, TemporaryFileIsEmptiedReusedAndWritten) {
   EXPECT_EQ(ReadFile(path), "abcde");
 }
 
+TEST_F(FileSystemTest, FlushWritesAFileThroughAndNamesWhatStoppedIt) {
+  const std::string path = folder / "c.flv";
+  WriteFile(path, "a whole video");
+  const FileResult flushed = files->Flush(path, [] {});
+  EXPECT_TRUE(flushed.ok) << flushed.error;
+  EXPECT_EQ(ReadFile(path), "a whole video");
+
+  const FileResult missing = files->Flush(folder / "gone.flv", [] {});
+  EXPECT_FALSE(missing.ok);
+  EXPECT_FALSE(missing.error.empty());
+}
+
 TEST_F(FileSystemTest, EmptyStartsTheFileAgain) {
   const std::string path = folder / "b.flv_";
   std::unique_ptr<TempFile> file = files->CreateTemp(path);

@@ -21,7 +21,7 @@ class ExistingFiles final : public FileSystem {
     return {false, "not here"};
   }
   std::optional<int64_t> Size(const std::string&) override { return std::nullopt; }
-  FileResult Flush(const std::string&) override { return {false, "not here"}; }
+  FileResult Flush(const std::string&, const std::function<void()>&) override { return {false, "not here"}; }
 };
 
 // The link check of a job begun now, among the running ones; its entry ends with the check.

@@ -41,8 +41,9 @@ class FileSystem {
   // The file's length in bytes; nothing when it cannot be read.
   virtual std::optional<int64_t> Size(const std::string& path) = 0;
   // Writes what the system holds of the file through to the disk, so that it survives a power
-  // loss from now on.
-  virtual FileResult Flush(const std::string& path) = 0;
+  // loss from now on. That can take seconds for a large file just written: while_flushing runs
+  // every few milliseconds meanwhile.
+  virtual FileResult Flush(const std::string& path, const std::function<void()>& while_flushing) = 0;
 };
 
 // The system's file operations.

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/error.h"
+#include "platform/fs/beside_caller.h"
 #include "platform/fs/file_system.h"
 
 namespace {
@@ -134,15 +135,19 @@ class PosixFileSystem final : public FileSystem {
     return info.st_size;
   }
 
-  FileResult Flush(const std::string& path) override {
+  FileResult Flush(const std::string& path, const std::function<void()>& while_flushing) override {
     // The file's bytes, then its folder, which holds the name it was just given.
     const std::string native = NativePath(path);
-    Fd file(::open(native.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0 || ::fsync(file.get()) != 0) return LastResult(false);
-    const size_t slash = native.find_last_of('/');
-    Fd folder(::open(slash == std::string::npos ? "." : native.substr(0, slash + 1).c_str(),
-                     O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return LastResult(folder.get() >= 0 && ::fsync(folder.get()) == 0);
+    return RunBesideCaller(
+        [&] {
+          Fd file(::open(native.c_str(), O_RDONLY | O_CLOEXEC));
+          if (file.get() < 0 || ::fsync(file.get()) != 0) return LastResult(false);
+          const size_t slash = native.find_last_of('/');
+          Fd folder(::open(slash == std::string::npos ? "." : native.substr(0, slash + 1).c_str(),
+                           O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+          return LastResult(folder.get() >= 0 && ::fsync(folder.get()) == 0);
+        },
+        while_flushing);
   }
 
   FileResult CopyReplacing(const std::string& from, const std::string& to,

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/fs/beside_caller.h"
 #include "platform/fs/file_system.h"
 #include "platform/win32/system_text.h"
 #include "platform/win32/unique_handle.h"
@@ -135,12 +136,12 @@ class WinFileSystem final : public FileSystem {
     return (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
   }
 
-  FileResult Flush(const std::string& path) override {
+  FileResult Flush(const std::string& path, const std::function<void()>& while_flushing) override {
     // FlushFileBuffers needs a handle that may write; others may keep the file open meanwhile.
     FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return LastResult(FALSE);
-    return LastResult(FlushFileBuffers(file.get()));
+    return RunBesideCaller([&] { return LastResult(FlushFileBuffers(file.get())); }, while_flushing);
   }
 
  private:

@@ -1,0 +1,64 @@
+// A slow file operation runs on its own thread while the caller's thread keeps answering, and
+// whatever either side ends with reaches the caller.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/fs/beside_caller.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(RunBesideCaller, TheCallerKeepsAnsweringUntilTheWorkIsDone) {
+  // The work ends only once the caller has answered three times meanwhile: were the work run in
+  // place, or the caller left waiting, it would give up and fail.
+  std::atomic<int> answered{0};
+  const FileResult result = RunBesideCaller(
+      [&]() -> FileResult {
+        const auto give_up = std::chrono::steady_clock::now() + 10s;
+        while (answered < 3)
+          if (std::chrono::steady_clock::now() > give_up) return {false, "the caller never answered"};
+          else std::this_thread::sleep_for(1ms);
+        return {};
+      },
+      [&] { ++answered; });
+  EXPECT_TRUE(result.ok) << result.error;
+  EXPECT_GE(answered, 3);
+}
+
+TEST(RunBesideCaller, TheWorksFailureReachesTheCaller) {
+  const struct {
+    const char* name;
+    std::function<FileResult()> work;
+    const char* error;
+  } cases[] = {
+      {"returned", [] { return FileResult{false, "The device is not ready."}; }, "The device is not ready."},
+      {"thrown", []() -> FileResult { throw std::runtime_error("out of room"); }, "out of room"},
+  };
+  for (const auto& c : cases) {
+    for (bool with_answers : {true, false}) {
+      const FileResult result = RunBesideCaller(c.work, with_answers ? std::function<void()>([] {}) : nullptr);
+      EXPECT_FALSE(result.ok) << c.name;
+      EXPECT_EQ(result.error, c.error) << c.name;
+    }
+  }
+}
+
+TEST(RunBesideCaller, AnErrorWhileAnsweringWaitsForTheWorkThenReachesTheCaller) {
+  std::atomic<bool> work_ended{false};
+  EXPECT_THROW(RunBesideCaller(
+                   [&] {
+                     std::this_thread::sleep_for(50ms);
+                     work_ended = true;
+                     return FileResult{};
+                   },
+                   [] { throw std::runtime_error("the window went"); }),
+               std::runtime_error);
+  EXPECT_TRUE(work_ended) << "the caller went on while the work still ran";
+}
+
+}  // namespace
