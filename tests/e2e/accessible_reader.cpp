@@ -23,7 +23,7 @@ VARIANT Child(long id) {
 
 }  // namespace
 
-Reader::Reader(HWND hwnd) {
+Reader::Reader(HWND hwnd) : hwnd_(hwnd) {
   hr_ = AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), kIidAccessible,
                                    reinterpret_cast<void**>(&object_));
 }
@@ -40,9 +40,8 @@ Read Reader::Get(long id) const {
   VariantClear(&v);
   if (object_->get_accState(Child(id), &v) == S_OK && v.vt == VT_I4) r.state = v.lVal;
   VariantClear(&v);
+  r.name = Name(id).value_or(std::string());
   BSTR text = nullptr;
-  if (object_->get_accName(Child(id), &text) == S_OK) r.name = Narrow(text);
-  text = nullptr;
   if (object_->get_accValue(Child(id), &text) == S_OK) r.value = Narrow(text);
   text = nullptr;
   if (object_->get_accKeyboardShortcut(Child(id), &text) == S_OK) r.shortcut = Narrow(text);

@@ -28,6 +28,7 @@ class Reader {
   Reader(const Reader&) = delete;
   Reader& operator=(const Reader&) = delete;
   bool ok() const { return SUCCEEDED(hr_) && object_; }
+  HWND hwnd() const { return hwnd_; }
 
   Read Get(long id = CHILDID_SELF) const;
   // The name alone; nothing when the ask itself failed (the program gone, or its object).
@@ -37,6 +38,7 @@ class Reader {
   std::optional<RECT> Location(long id) const;
 
  private:
+  HWND hwnd_;
   HRESULT hr_ = E_FAIL;
   IAccessible* object_ = nullptr;
 };

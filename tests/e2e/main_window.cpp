@@ -187,16 +187,13 @@ int MainWindow::VisibleAt(int x, int y) const {
 // serves it and then ends, and under emulation that churn at every poll is what ends programs.
 const Reader& MainWindow::Bar() const {
   const HWND bar = Find(Control::MainStatusBar);
-  if (!bar_ || bar_hwnd_ != bar || !bar_->ok()) {
-    bar_ = std::make_unique<Reader>(bar);
-    bar_hwnd_ = bar;
-  }
+  if (!bar_ || bar_->hwnd() != bar || !bar_->ok()) bar_ = std::make_unique<Reader>(bar);
   return *bar_;
 }
 
 std::vector<int> MainWindow::PanelEdges() const {
   const Reader& reader = Bar();
-  const HWND bar = bar_hwnd_;
+  const HWND bar = reader.hwnd();
   std::vector<int> edges;
   for (long i = 1; i <= reader.ChildCount(); ++i) {
     const std::optional<RECT> place = reader.Location(i);

@@ -85,7 +85,6 @@ class MainWindow {
   const Program& program_;
   int dpi_;
   mutable std::unique_ptr<Reader> bar_;
-  mutable HWND bar_hwnd_ = nullptr;
 };
 
 // The text of another process's control, through WM_GETTEXT.
