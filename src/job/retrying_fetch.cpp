@@ -62,6 +62,7 @@ RetryingFetch::End RetryingFetch::Run(const std::string& url, BodyFile& file) {
   bool changed_once = false;
   for (;;) {
     tries_ = policy.Tries();
+    resume.later_try = tries_ > 1;
     CountedFile counted(file);
     try {
       client_.Get(url, counted, resume);

@@ -32,6 +32,8 @@ std::string Video(uint32_t seed) {
 const std::string kA = Video(1);
 const std::string kB = Video(2);
 const std::string kBStart = kB.substr(0, 100000);
+// Another version that matches A only where a continued fetch compares (the overlap below 100000).
+const std::string kAOverlapped = kB.substr(0, 34464) + kA.substr(34464, 100000 - 34464) + kB.substr(100000);
 
 std::string Slice(const std::string& video, int64_t from, int64_t to) {
   return video.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
@@ -181,6 +183,24 @@ const std::vector<ServerCase> kCases = {
        Answer(s, Part(kA, 34464));
      },
      &kA, "", {"", "Range: bytes=34464-" + kIfA}},
+    // A try after the first waits for its answer as long as for a byte of a body, and no longer.
+    {"SilentAfterADrop",
+     [](ScriptServer& s) {
+       DropAt(s, 100000);
+       s.Connection().Request();
+       Answer(s, Part(kA, 34464));
+     },
+     &kA, "", {"", "Range: bytes=34464-" + kIfA, "Range: bytes=34464-" + kIfA},
+     "  Connection stalled at 98 Kb of 195 Kb, retrying in 2 s (2 of 5)"},
+    {"SilentAfterABusyAnswer",
+     [](ScriptServer& s) {
+       Answer(s, Failing("503 Service Unavailable"));
+       s.Connection().Request().Send("HTTP/1.1 200 OK\r\n");
+       Answer(s, Whole() + kA);
+     },
+     &kA, "", {"", "", ""}, "  Connection stalled, retrying in 2 s (2 of 5)"},
+    {"FirstAnswerSlowerThanABodysLimit",
+     [](ScriptServer& s) { s.Connection().Request().Pause(900).Send(Whole() + kA); }, &kA, "", {""}},
     {"Stall",
      [](ScriptServer& s) {
        s.Connection().Request().Send(Whole() + Slice(kA, 0, 100000)).Pause(3000);
@@ -215,6 +235,13 @@ const std::vector<ServerCase> kCases = {
        Answer(s, Whole(kTagB) + kB);
      },
      &kB, "", {"", "Range: bytes=34464-" + kIfA, ""}},
+    {"ChangedWithANewEtagButTheSameOverlap",
+     [](ScriptServer& s) {
+       DropAt(s, 100000);
+       Answer(s, Part(kAOverlapped, 34464, kSize - 1, kTagB));
+       Answer(s, Whole(kTagB) + kAOverlapped);
+     },
+     &kAOverlapped, "", {"", "Range: bytes=34464-" + kIfA, ""}},
     {"ChangedWithoutEtagShowsInTheOverlap",
      [](ScriptServer& s) {
        DropAt(s, 100000, "");
@@ -312,6 +339,12 @@ const std::vector<ServerCase> kCases = {
        Answer(s, Whole() + kA);
      },
      &kA, "", {"", "Range: bytes=34464-" + kIfA, ""}},
+    {"UnsatisfiableToAPlainRequest",
+     [](ScriptServer& s) {
+       Answer(s, Failing("416 Range Not Satisfiable", "Content-Range: bytes */0\r\n"));
+       Answer(s, Whole() + kA);
+     },
+     nullptr, "HTTP/1.1 416 Range Not Satisfiable", {""}},
     {"UnsatisfiableWithoutContentRange",
      [](ScriptServer& s) {
        DropAt(s, 100000);
@@ -334,6 +367,12 @@ const std::vector<ServerCase> kCases = {
     {"BusyForTooLong",
      [](ScriptServer& s) {
        Answer(s, Failing("503 Service Unavailable", "Retry-After: 601\r\n"));
+       Answer(s, Whole() + kA);
+     },
+     nullptr, "HTTP/1.1 503 Service Unavailable", {""}},
+    {"BusyForLongerThanANumberHolds",
+     [](ScriptServer& s) {
+       Answer(s, Failing("503 Service Unavailable", "Retry-After: 99999999999999999999\r\n"));
        Answer(s, Whole() + kA);
      },
      nullptr, "HTTP/1.1 503 Service Unavailable", {""}},

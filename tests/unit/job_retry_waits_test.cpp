@@ -97,6 +97,22 @@ TEST(RetryWaits, SpentTriesKeepTheBytesAndSaySo) {
   EXPECT_EQ(d.file.data(), kBody.substr(0, 30000));
 }
 
+// Only what a try adds starts the count of tries in a row again, not what the file already holds.
+TEST(RetryWaits, FiveFailuresInARowEndItHoweverMuchTheFileHolds) {
+  for (int64_t held : {int64_t(30000), RetryPolicy::kFreshCount + 1}) {
+    SCOPED_TRACE(held);
+    ScriptServer server;
+    for (int i = 0; i < 6; ++i) server.Connection().Request().Send("HTTP/1.1 200 OK\r\n").Close();
+    Download d;
+    d.file.Hold(ScriptServer::Pattern(held));
+    EXPECT_EQ(d.Run(server.Url("/v")),
+              "Connection Closed Gracefully.\r\n6 tries were made; the bytes received are kept, and Start "
+              "continues from them.");
+    EXPECT_EQ(server.Requests().size(), 6u);
+    EXPECT_TRUE(d.file.data() == ScriptServer::Pattern(held));
+  }
+}
+
 TEST(RetryWaits, StopDuringAWaitEndsItAtOnceWithTheBytesHeld) {
   ScriptServer server;
   server.Connection().Request().Send(Whole() + kBody.substr(0, 40000)).Close();

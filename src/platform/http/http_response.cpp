@@ -10,6 +10,7 @@ namespace {
 const char kClosedGracefully[] = "Connection Closed Gracefully.";
 
 [[noreturn]] void ThrowClosed() { throw FetchFailure(FetchFailure::Kind::kLost, kClosedGracefully); }
+[[noreturn]] void ThrowStalled() { throw FetchFailure(FetchFailure::Kind::kStalled, "Read Timeout"); }
 
 bool SameText(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -189,11 +190,12 @@ ResponseReader::LineResult ResponseReader::ReadLine(std::string* line, size_t li
   }
 }
 
-ResponseReader::HeadResult ResponseReader::ReadHead(ResponseHead* head) {
+ResponseReader::HeadResult ResponseReader::ReadHead(ResponseHead* head, int pause_ms) {
   *head = ResponseHead();
   std::string line;
-  LineResult r = ReadLine(&line, kMaxLineBytes, "Status line too long", -1);
+  LineResult r = ReadLine(&line, kMaxLineBytes, "Status line too long", pause_ms);
   if (r == LineResult::kStopped) throw NotConnected();
+  if (r == LineResult::kTimedOut) ThrowStalled();
   if (r != LineResult::kLine) {
     if (!HasBuffered()) return HeadResult::kClosedAtOnce;
     ThrowClosed();
@@ -204,8 +206,9 @@ ResponseReader::HeadResult ResponseReader::ReadHead(ResponseHead* head) {
 
   size_t total = line.size();
   for (;;) {
-    r = ReadLine(&line, kMaxLineBytes, "Header line too long", -1);
+    r = ReadLine(&line, kMaxLineBytes, "Header line too long", pause_ms);
     if (r == LineResult::kStopped) throw NotConnected();
+    if (r == LineResult::kTimedOut) ThrowStalled();
     if (r != LineResult::kLine) ThrowClosed();
     if (line.empty()) return HeadResult::kHead;
     total += line.size();
