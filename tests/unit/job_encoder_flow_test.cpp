@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "job/downloader.h"
-#include "job/earlier_file.h"
 #include "platform/error.h"
 #include "tests/support/fake_http_client.h"
 #include "tests/support/fake_job_window.h"
@@ -109,7 +108,7 @@ TEST_F(EncoderFlow, ConfirmedOverwriteReachesAnEncoderThatWouldRefuse) {
   EXPECT_EQ(Run(), "");
   EXPECT_EQ(window.dialogs, std::vector<std::string>{"ask: The target file already exists. Do you want overwrite it?"});
   EXPECT_EQ(ReadFile(target + ".avi"), "video!!!");
-  EXPECT_FALSE(FileThere(SetAsideName(target + ".avi", 1))) << "the earlier file goes once the new one exists";
+  EXPECT_FALSE(FileThere(target + ".avi~earlier")) << "the earlier file goes once the new one exists";
 }
 
 TEST_F(EncoderFlow, MissingEncoderKeepsTheDownloadWithoutWaiting) {
@@ -177,7 +176,7 @@ TEST_F(EncoderFlow, FailedRunPutsTheEarlierFileBack) {
     EXPECT_EQ(report.substr(report.size() - std::min(report.size(), tail.size())), tail) << report;
     EXPECT_EQ(ReadFile(target + ".avi"), "the earlier video");
     EXPECT_EQ(ReadFile(target + ".avi_"), "video!!!");
-    EXPECT_FALSE(FileThere(SetAsideName(target + ".avi", 1)));
+    EXPECT_FALSE(FileThere(target + ".avi~earlier"));
   }
 }
 

@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "job/downloader.h"
-#include "job/earlier_file.h"
 #include "platform/error.h"
 #include "tests/support/fake_http_client.h"
 #include "tests/support/fake_job_window.h"
@@ -153,7 +152,7 @@ TEST_P(Leftovers, NothingLostAndNothingHalfMade) {
   } else {
     EXPECT_FALSE(FileThere(Target())) << "a half-made target was left";
   }
-  for (int n = 1; n <= 2; ++n) EXPECT_FALSE(FileThere(SetAsideName(Target(), n))) << "left set aside";
+  for (const char* aside : {"~earlier", "~earlier2"}) EXPECT_FALSE(FileThere(Target() + aside)) << "left set aside";
   if (target_there_at_end) {
     EXPECT_EQ(*target_there_at_end, row.earlier) << "not settled before the session-end call returned";
     if (row.earlier && row.ending == Ending::SessionEndsEncoding) {
