@@ -41,9 +41,11 @@ void FormJobWindow::Busy() {
 void FormJobWindow::Transferred(int64_t bytes, std::optional<int64_t> total) {
   const std::optional<int64_t> percent = total ? Percentage(bytes, *total) : std::nullopt;
   if (!percent) {
+    EndRetryText();
     ShowOnTaskbar(TBPF_INDETERMINATE, 0);  // the panels keep what they show
     return;
   }
+  text_before_wait_.reset();
   const char separator = services_.decimal_separator();
   const int position = static_cast<int>(std::clamp<int64_t>(*percent, INT_MIN, INT_MAX));
   form_.MainStatusBar.SetProgressPosition(position);
@@ -56,12 +58,14 @@ void FormJobWindow::Transferred(int64_t bytes, std::optional<int64_t> total) {
 void FormJobWindow::Idle() { SetBusy(false); }
 
 void FormJobWindow::FetchCompleted() {
+  EndRetryText();
   form_.MainStatusBar.SetProgressPosition(kProgressMax);
   ShowOnTaskbar(TBPF_NORMAL, 100);
 }
 
 // The bar keeps its place; the taskbar button shows the transfer paused.
 void FormJobWindow::WaitingToRetry(const RetryWait& wait) {
+  if (!text_before_wait_) text_before_wait_ = form_.MainStatusBar.PanelText(kTransferTextPanel);
   form_.MainStatusBar.SetPanelText(kTransferTextPanel, RetryWaitText(wait, services_.decimal_separator()));
   form_.MainStatusBar.Repaint();
   const std::optional<int64_t> percent = wait.total ? Percentage(wait.held, *wait.total) : std::nullopt;
@@ -71,7 +75,19 @@ void FormJobWindow::WaitingToRetry(const RetryWait& wait) {
 bool FormJobWindow::CloseRequested() { return form_.CloseRequested(); }
 
 // The failure shows on the taskbar until the window has shown its report (JobEnded).
-void FormJobWindow::FetchFailed() { ShowOnTaskbar(TBPF_ERROR, 100); }
+void FormJobWindow::FetchFailed() {
+  EndRetryText();
+  ShowOnTaskbar(TBPF_ERROR, 100);
+}
+
+// A wait's text is over once the transfer goes on or the fetch ends; where no count replaces it,
+// the text it covered comes back.
+void FormJobWindow::EndRetryText() {
+  if (!text_before_wait_) return;
+  form_.MainStatusBar.SetPanelText(kTransferTextPanel, *text_before_wait_);
+  form_.MainStatusBar.Repaint();
+  text_before_wait_.reset();
+}
 
 void FormJobWindow::Converting() { form_.StopButton.SetEnabled(true); }
 void FormJobWindow::ConversionEnded() { form_.StopButton.SetEnabled(false); }

@@ -4,6 +4,7 @@
 // taskbar state of a job is set here.
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 #include "job/job_window.h"
@@ -47,8 +48,10 @@ class FormJobWindow final : public JobWindow {
  private:
   void SetBusy(bool busy);
   void ShowOnTaskbar(TBPFLAG state, int percent);
+  void EndRetryText();
 
   T_mainForm& form_;
   Application& app_;
   const FormServices& services_;
+  std::optional<std::string> text_before_wait_;  // the transfer text a retry wait's text covers
 };

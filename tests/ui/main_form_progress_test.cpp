@@ -3,6 +3,7 @@
 // taskbar button's states.
 #include "main_form_fixture.h"
 
+#include <functional>
 #include <optional>
 
 #include "main/main_form_job_window.h"
@@ -121,6 +122,37 @@ TEST_F(ProgressTest, TheFetchsEndsAndTheJobsEndOnTheBarAndTheButton) {
   EXPECT_EQ(taskbar_.back(), (Taskbar{TBPF_ERROR, 100}));
   adapter_->JobEnded();
   EXPECT_EQ(taskbar_.back(), (Taskbar{TBPF_NOPROGRESS, 0}));
+}
+
+// A retry wait's text goes once the transfer goes on or the fetch ends: replaced by the count when
+// a length is known, otherwise the text it covered comes back.
+TEST_F(ProgressTest, ARetryWaitsTextGoesWhenTheTransferGoesOnOrTheFetchEnds) {
+  const struct {
+    const char* name;
+    std::function<void(FormJobWindow&)> then;
+    std::string text;
+  } cases[] = {
+      {"bytes without a length", [](FormJobWindow& w) { w.Transferred(5000, std::nullopt); }, "  30 b of 100 b"},
+      {"bytes with a length", [](FormJobWindow& w) { w.Transferred(60, 100); }, "  60 b of 100 b"},
+      {"fetch completed", [](FormJobWindow& w) { w.FetchCompleted(); }, "  30 b of 100 b"},
+      {"fetch failed", [](FormJobWindow& w) { w.FetchFailed(); }, "  30 b of 100 b"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    adapter_->Transferred(30, 100);
+    RetryWait wait{"Server answered 503", 0, std::nullopt, 2, 1, 5};
+    adapter_->WaitingToRetry(wait);
+    wait.seconds = 1;
+    adapter_->WaitingToRetry(wait);
+    EXPECT_EQ(Bar().PanelText(3), "  Server answered 503, retrying in 1 s (1 of 5)");
+    c.then(*adapter_);
+    EXPECT_EQ(Bar().PanelText(3), c.text);
+    // Once gone, the wait's text does not come back, nor is the text it covered put back again.
+    adapter_->Transferred(70, 100);
+    adapter_->Transferred(80, std::nullopt);
+    adapter_->FetchCompleted();
+    EXPECT_EQ(Bar().PanelText(3), "  70 b of 100 b");
+  }
 }
 
 }  // namespace
