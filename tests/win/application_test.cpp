@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/error.h"
@@ -94,6 +97,38 @@ TEST(Application, QuitEndsOnlyARunningLoop) {
   app.Quit(3);
   EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "a quit after the loop was asked";
   s_app = nullptr;
+}
+
+// A job asks for the window's messages all the while it waits on a server that says nothing. The
+// system counts a thread hung once it has retrieved no message for 5 s (and then fails what a
+// screen reader sends with SMTO_ABORTIFHUNG), so an empty queue is still looked at now and then.
+TEST(Application, AJobsQuietWaitNeverCountsAsHung) {
+  Application app;
+  HWND w = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 10, 10, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_TRUE(w);
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  // Well past the system's 5 s, with nothing in the queue.
+  auto wait_quietly = [&](ULONGLONG ms, const std::function<bool()>& done) {
+    const ULONGLONG end = GetTickCount64() + ms;
+    while (GetTickCount64() < end && !done()) {
+      app.HandlePendingMessages();
+      Sleep(20);
+    }
+  };
+  wait_quietly(6500, [] { return false; });
+  EXPECT_FALSE(IsHungAppWindow(w));
+
+  std::atomic<bool> answered{false}, returned{false};
+  std::thread reader([&] {
+    DWORD_PTR result = 0;
+    answered = SendMessageTimeoutA(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result) != 0;
+    returned = true;
+  });
+  wait_quietly(10000, [&] { return returned.load(); });
+  reader.join();
+  EXPECT_TRUE(answered) << "a message sent with SMTO_ABORTIFHUNG was refused";
+  DestroyWindow(w);
 }
 
 }  // namespace

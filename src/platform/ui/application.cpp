@@ -54,8 +54,12 @@ void Application::Quit(int exit_code) {
 void Application::HandlePendingMessages() {
   // Called often during a download (the job asks at most every 4 ms): asking whether anything
   // waits is much cheaper than an empty PeekMessage (which, under Wine, also polls the display
-  // connection).
-  if (HIWORD(GetQueueStatus(QS_ALLINPUT)) == 0) return;
+  // connection). Yet Windows counts a window hung once its thread has retrieved no message for
+  // 5 s (what screen readers and Task Manager ask), so however quiet the queue is, it is looked
+  // at once a second.
+  const ULONGLONG now = GetTickCount64();
+  if (HIWORD(GetQueueStatus(QS_ALLINPUT)) == 0 && now - last_look_ < kLookEveryMs) return;
+  last_look_ = now;
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {

@@ -48,8 +48,9 @@ class Application {
   // Ends Run's loop with exit_code while it runs. Outside it nothing is asked, so a window made and
   // destroyed before the loop (or after it) leaves no quit request behind for a later one.
   void Quit(int exit_code);
-  // Handles every message waiting in the queue, then returns. A WM_QUIT found here is posted
-  // again so that the outer loop still ends.
+  // Handles every message waiting in the queue, then returns; retrieves at least once a second
+  // even from a queue that looks empty, so the window never counts as hung while a job calls
+  // this. A WM_QUIT found here is posted again so that the outer loop still ends.
   void HandlePendingMessages();
 
   // The standard error report: a box captioned with the title, error icon, OK.
@@ -66,4 +67,6 @@ class Application {
   std::unique_ptr<ui::TaskbarWindow> taskbar_;
   bool com_initialised_ = false;
   int running_ = 0;  // Run's loops on the stack
+  static constexpr ULONGLONG kLookEveryMs = 1000;
+  ULONGLONG last_look_ = 0;  // GetTickCount64 of HandlePendingMessages' latest retrieval
 };
