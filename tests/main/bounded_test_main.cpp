@@ -14,7 +14,7 @@
 namespace {
 
 // Several times what the slowest test takes here, sanitizers and a loaded machine included.
-constexpr std::chrono::seconds kDefaultBound{45};
+constexpr std::chrono::seconds kDefaultBound{30};
 
 // QB_TEST_BOUND_SECONDS sets another bound (say, under a debugger).
 std::chrono::seconds Bound() {
