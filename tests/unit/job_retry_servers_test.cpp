@@ -101,7 +101,8 @@ TEST_P(Servers, EndWithExactlyTheServedBytes) {
   ScriptServer server;
   c.play(server);
   HttpLimits limits;
-  limits.body_stall_ms = 300;
+  // Short, yet far beyond a loopback answer's time on a loaded machine under Wine.
+  limits.body_stall_ms = 1500;
   auto client = MakeHttpClient(limits);
   client->SetFollowRedirects(true);
   RecordingEvents events;
@@ -200,7 +201,7 @@ const std::vector<ServerCase> kCases = {
      },
      &kA, "", {"", "", ""}, "  Connection stalled, retrying in 2 s (2 of 5)"},
     {"FirstAnswerSlowerThanABodysLimit",
-     [](ScriptServer& s) { s.Connection().Request().Pause(900).Send(Whole() + kA); }, &kA, "", {""}},
+     [](ScriptServer& s) { s.Connection().Request().Pause(2500).Send(Whole() + kA); }, &kA, "", {""}},
     {"Stall",
      [](ScriptServer& s) {
        s.Connection().Request().Send(Whole() + Slice(kA, 0, 100000)).Pause(3000);
