@@ -27,13 +27,14 @@ std::string MpegCommandLine(const std::string& temp, const std::string& target) 
 std::string EncoderPath(const std::string& exe_folder) { return exe_folder + "ffmpeg.exe"; }
 
 Conversion::Conversion(const JobNames& names, FileSystem& files, EncoderRunner& runner, std::string exe_folder,
-                       std::function<void()> keep_answering)
+                       std::function<void()> keep_answering, JobStop& stop)
     : names_(names),
       files_(files),
       runner_(runner),
       exe_folder_(std::move(exe_folder)),
       keep_answering_(std::move(keep_answering)),
-      earlier_(files, names.target) {}
+      earlier_(files, names.target),
+      stop_(stop) {}
 
 ConversionOutcome Conversion::Run() {
   // The encoder would ask before overwriting, on a console nobody sees; the user has already
@@ -50,7 +51,7 @@ ConversionOutcome Conversion::Run() {
 void Conversion::EndNow() {
   // A copy cannot be ended from here; what it leaves is put right by the next Start.
   if (!encoding_) return;
-  stop_.Request();
+  stop_.Set();
   Settle();
 }
 
