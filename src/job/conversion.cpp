@@ -45,7 +45,7 @@ ConversionOutcome Conversion::Run() {
                           "")};
   const std::string failure = names_.format == OutputFormat::Flv ? MoveDownload() : RunEncoder();
   if (!failure.empty()) return {false, Failed(failure, Settle())};
-  return {true, earlier_.Drop(keep_answering_)};
+  return {true, earlier_.Drop([this] { return KeepAnswering(); })};
 }
 
 void Conversion::EndNow() {
@@ -97,9 +97,15 @@ std::string Conversion::RunEncoder() {
 // The finished download becomes the target in place; a copy only when the rename fails.
 std::string Conversion::MoveDownload() {
   if (files_.Rename(names_.temp, names_.target)) return "";
-  FileResult copied = files_.CopyReplacing(names_.temp, names_.target, keep_answering_);
-  if (!copied) return "The copy failed (" + WithoutFullStop(copied.error) + ")";
-  return "";
+  FileResult copied = files_.CopyReplacing(names_.temp, names_.target, [this] { return KeepAnswering(); });
+  if (copied) return "";
+  if (stop_.Stopped()) return "The copy was stopped";
+  return "The copy failed (" + WithoutFullStop(copied.error) + ")";
+}
+
+bool Conversion::KeepAnswering() {
+  keep_answering_();
+  return !stop_.Stopped();
 }
 
 std::string Conversion::RemoveUnfinished() {

@@ -50,6 +50,8 @@ class Conversion {
   std::string Settle();
   std::string RemoveUnfinished();
   std::string Failed(const std::string& what, const std::string& files_text) const;
+  // Handles the window's messages during a copy or a flush; false once the job is stopped.
+  bool KeepAnswering();
 
   const JobNames& names_;
   FileSystem& files_;

@@ -5,13 +5,15 @@
 // AtOnce while it runs, and the stop carries it out before Set returns.
 //
 // What a stop means, by where the job stands:
-//   link check      Stop is not offered; a stop set meanwhile (the session ends) starts no fetch.
+//   link check      Stop is not offered (its question is modal); the job's stop begins after it.
+//   kept file       Reading what an earlier Start kept (see KeptLength) ends at its next block, and
+//                   nothing is fetched; then as for the fetch before a byte.
 //   fetch           The connection is closed at the next event of the client (a received block, or
 //                   a pause of the network). Only bytes this job received, or proved to be the
 //                   server's by a matching overlap, become the video (see ProvenFile): with none, no
 //                   target is made or replaced, and a file kept from an earlier Start stays for the
 //                   next one; a file this job made is removed. With some, they are the video, as
-//                   after a complete fetch.
+//                   after a complete fetch: the conversion follows, unstopped (Clear).
 //   retry wait      The wait ends at once; then as for the fetch.
 //   changed video   When the same answer that brought the stop showed the video changed on the
 //                   server, the change wins: the job fails with its text, and nothing held becomes
@@ -33,6 +35,9 @@ class JobStop {
   // Stops the job; what acts at once does so now. A second call changes nothing.
   void Set();
   bool Stopped() const { return stopped_; }
+  // The step the stop ended has answered it and the job goes on: the next step begins unstopped
+  // (a fetch that Stop ended goes on to convert what it received).
+  void Clear() { stopped_ = false; }
 
   // Held by a step while it runs: act is carried out by the stop, once, the moment the job is
   // stopped (at once when it is stopped already). Steps nest; the innermost holder acts.
