@@ -45,7 +45,8 @@ TEST(RunBesideCaller, TheWorksFailureReachesTheCaller) {
   };
   for (const auto& c : cases) {
     for (bool with_answers : {true, false}) {
-      const FileResult result = RunBesideCaller(c.work, with_answers ? std::function<bool()>([] { return true; }) : nullptr);
+      const std::function<bool()> answer = [] { return true; };
+      const FileResult result = RunBesideCaller(c.work, with_answers ? answer : nullptr);
       EXPECT_FALSE(result.ok) << c.name;
       EXPECT_EQ(result.error, c.error) << c.name;
     }

@@ -54,7 +54,8 @@ TEST(Percentage, NothingForAnExpectedSizeOfZero) { EXPECT_FALSE(Percentage(5, 0)
 
 class FetchProgressTest : public ::testing::Test {
  protected:
-  FetchProgressTest() : client_(http_.Factory()()), progress_(window_, state_, stop_, *client_, [this] { return now_; }) {}
+  FetchProgressTest()
+      : client_(http_.Factory()()), progress_(window_, state_, stop_, *client_, [this] { return now_; }) {}
 
   // Moves the clock to ms after the start.
   void At(int ms) { now_ = std::chrono::steady_clock::time_point(std::chrono::milliseconds(1000000 + ms)); }
