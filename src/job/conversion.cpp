@@ -27,13 +27,14 @@ std::string MpegCommandLine(const std::string& temp, const std::string& target) 
 std::string EncoderPath(const std::string& exe_folder) { return exe_folder + "ffmpeg.exe"; }
 
 Conversion::Conversion(const JobNames& names, FileSystem& files, EncoderRunner& runner, std::string exe_folder,
-                       std::function<void()> keep_answering)
+                       std::function<void()> keep_answering, JobStop& stop)
     : names_(names),
       files_(files),
       runner_(runner),
       exe_folder_(std::move(exe_folder)),
       keep_answering_(std::move(keep_answering)),
-      earlier_(files, names.target) {}
+      earlier_(files, names.target),
+      stop_(stop) {}
 
 ConversionOutcome Conversion::Run() {
   // The encoder would ask before overwriting, on a console nobody sees; the user has already
@@ -44,13 +45,13 @@ ConversionOutcome Conversion::Run() {
                           "")};
   const std::string failure = names_.format == OutputFormat::Flv ? MoveDownload() : RunEncoder();
   if (!failure.empty()) return {false, Failed(failure, Settle())};
-  return {true, earlier_.Drop(keep_answering_)};
+  return {true, earlier_.Drop([this] { return KeepAnswering(); })};
 }
 
 void Conversion::EndNow() {
   // A copy cannot be ended from here; what it leaves is put right by the next Start.
   if (!encoding_) return;
-  stop_.Request();
+  stop_.Set();
   Settle();
 }
 
@@ -96,9 +97,15 @@ std::string Conversion::RunEncoder() {
 // The finished download becomes the target in place; a copy only when the rename fails.
 std::string Conversion::MoveDownload() {
   if (files_.Rename(names_.temp, names_.target)) return "";
-  FileResult copied = files_.CopyReplacing(names_.temp, names_.target, keep_answering_);
-  if (!copied) return "The copy failed (" + WithoutFullStop(copied.error) + ")";
-  return "";
+  FileResult copied = files_.CopyReplacing(names_.temp, names_.target, [this] { return KeepAnswering(); });
+  if (copied) return "";
+  if (stop_.Stopped()) return "The copy was stopped";
+  return "The copy failed (" + WithoutFullStop(copied.error) + ")";
+}
+
+bool Conversion::KeepAnswering() {
+  keep_answering_();
+  return !stop_.Stopped();
 }
 
 std::string Conversion::RemoveUnfinished() {

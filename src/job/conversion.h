@@ -8,6 +8,7 @@
 #include "job/earlier_file.h"
 #include "job/encoder_runner.h"
 #include "job/job_names.h"
+#include "job/job_stop.h"
 #include "platform/fs/file_system.h"
 
 // Paths stand in double quotes, never escaped.
@@ -23,24 +24,22 @@ struct ConversionOutcome {
 };
 
 // One job's conversion. Run waits for the encoder (or the copy) while the window's messages are
-// handled; from inside that handling Stop and EndNow end it early.
+// handled; from inside that handling a stop of the job (see JobStop) and EndNow end it early.
 class Conversion {
  public:
   // keep_answering handles the window's messages; it runs during a copy and while the new target
   // is written through to the disk.
   Conversion(const JobNames& names, FileSystem& files, EncoderRunner& runner, std::string exe_folder,
-             std::function<void()> keep_answering);
+             std::function<void()> keep_answering, JobStop& stop);
   Conversion(const Conversion&) = delete;
   Conversion& operator=(const Conversion&) = delete;
 
   ConversionOutcome Run();
   // Whether the encoder runs now, so that Stop has something to end.
   bool Encoding() const { return encoding_; }
-  // Ends the encoder this conversion started; Run then fails as a stopped conversion.
-  void Stop() { stop_.Request(); }
-  // The program is about to be ended: ends the encoder and settles the files at once (the
-  // earlier file back, nothing half-made left), since nothing after this may run. Nothing
-  // while no encoder runs.
+  // The program is about to be ended: stops the job, which ends the encoder, and settles the
+  // files at once (the earlier file back, nothing half-made left), since nothing after this may
+  // run. Nothing while no encoder runs.
   void EndNow();
 
  private:
@@ -51,6 +50,8 @@ class Conversion {
   std::string Settle();
   std::string RemoveUnfinished();
   std::string Failed(const std::string& what, const std::string& files_text) const;
+  // Handles the window's messages during a copy or a flush; false once the job is stopped.
+  bool KeepAnswering();
 
   const JobNames& names_;
   FileSystem& files_;
@@ -58,7 +59,7 @@ class Conversion {
   const std::string exe_folder_;
   const std::function<void()> keep_answering_;
   EarlierFile earlier_;
-  EncoderStop stop_;
+  JobStop& stop_;
   bool encoding_ = false;
   bool settled_ = false;
   std::string settled_text_;

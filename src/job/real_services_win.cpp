@@ -9,14 +9,15 @@ class ShellEncoderRunner final : public EncoderRunner {
  public:
   explicit ShellEncoderRunner(JobWindow& window) : window_(window) {}
 
-  RunOutcome Run(const std::string& file, const std::string& parameters, EncoderStop& stop) override {
+  RunOutcome Run(const std::string& file, const std::string& parameters, JobStop& stop) override {
     RunOutcome outcome;
-    if (stop.Requested()) {
+    if (stop.Stopped()) {
       outcome.kind = RunOutcome::Kind::Stopped;
       return outcome;
     }
-    RunAndWaitResult result = RunAndWait(file, parameters, SW_HIDE, window_.OwnerWindow(),
-                                         [this] { window_.HandlePendingMessages(); }, &stop.End());
+    ShellRun run(file, parameters, SW_HIDE, window_.OwnerWindow());
+    const JobStop::AtOnce end_at_once(stop, [&run] { run.End(); });
+    RunAndWaitResult result = run.Wait([this] { window_.HandlePendingMessages(); });
     outcome.kind = !result.started    ? RunOutcome::Kind::NotStarted
                    : result.ended       ? RunOutcome::Kind::Stopped
                    : result.wait_failed ? RunOutcome::Kind::WaitFailed

@@ -36,7 +36,7 @@ std::vector<std::string> SplitCommandLine(const std::string& line) {
   return args;
 }
 
-RunOutcome PosixRunner::Run(const std::string& file, const std::string& parameters, EncoderStop& stop) {
+RunOutcome PosixRunner::Run(const std::string& file, const std::string& parameters, JobStop& stop) {
   std::string program = file;
   std::replace(program.begin(), program.end(), '\\', '/');
   std::vector<std::string> args = SplitCommandLine(parameters);
@@ -46,7 +46,7 @@ RunOutcome PosixRunner::Run(const std::string& file, const std::string& paramete
   argv.push_back(nullptr);
 
   RunOutcome outcome;
-  if (stop.Requested()) {
+  if (stop.Stopped()) {
     outcome.kind = RunOutcome::Kind::Stopped;
     return outcome;
   }
@@ -62,15 +62,11 @@ RunOutcome PosixRunner::Run(const std::string& file, const std::string& paramete
   }
   int status = 0;
   bool ended = false, killed = false;
-  stop.End() = [&] {
+  const JobStop::AtOnce end_at_once(stop, [&] {
     if (ended) return;
     ::kill(pid, SIGKILL);
     ended = killed = ::waitpid(pid, &status, 0) == pid;
-  };
-  struct Empty {
-    std::function<void()>& end;
-    ~Empty() { end = nullptr; }
-  } empty{stop.End()};
+  });
   for (;;) {
     // Up to 500 ms for the end, then the messages, as on Windows.
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);

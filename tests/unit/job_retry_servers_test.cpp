@@ -110,12 +110,12 @@ TEST_P(Servers, EndWithExactlyTheServedBytes) {
   client->SetEvents(&events);
   if (c.proxy) client->SetProxy("127.0.0.1", server.port());
   FakeRetryHost host;
-  RetryingFetch fetch(*client, host, host.Clock());
+  RetryingFetch fetch(*client, host, host.stop, host.Clock());
   MemoryBodyFile file;
   const std::string url = c.proxy ? "http://cache.example/get_video?video_id=x" : server.Url("/get_video?video_id=x");
   std::string error;
   try {
-    EXPECT_EQ(fetch.Run(url, file), RetryingFetch::End::kComplete);
+    fetch.Run(url, file);
   } catch (const Error& e) {
     error = e.what();
   }

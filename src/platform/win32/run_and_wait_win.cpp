@@ -23,34 +23,9 @@ constexpr UINT kEndedExitCode = 1;
 // holding the window for ever.
 constexpr DWORD kEndWaitMs = 10000;
 
-// Fills the caller's slot with a way to end the process while it is awaited, and empties it.
-class EndSlot {
- public:
-  EndSlot(std::function<void()>* slot, HANDLE process, bool& ended) : slot_(slot) {
-    if (!slot_) return;
-    *slot_ = [process, &ended] {
-      if (ended) return;
-      ended = true;
-      // Fails only when the process has ended already; the wait covers both.
-      TerminateProcess(process, kEndedExitCode);
-      WaitForSingleObject(process, kEndWaitMs);
-    };
-  }
-  EndSlot(const EndSlot&) = delete;
-  EndSlot& operator=(const EndSlot&) = delete;
-  ~EndSlot() {
-    if (slot_) *slot_ = nullptr;
-  }
-
- private:
-  std::function<void()>* slot_;
-};
-
 }  // namespace
 
-RunAndWaitResult RunAndWait(const std::string& file, const std::string& parameters, int show,
-                            void* owner_window, const std::function<void()>& handle_messages,
-                            std::function<void()>* end) {
+ShellRun::ShellRun(const std::string& file, const std::string& parameters, int show, void* owner_window) {
   SHELLEXECUTEINFOA info{};
   info.cbSize = sizeof info;
   info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
@@ -62,28 +37,34 @@ RunAndWaitResult RunAndWait(const std::string& file, const std::string& paramete
   info.nShow = show;
   info.hInstApp = nullptr;
 
-  RunAndWaitResult result;
-  BOOL ok = ShellExecuteExA(&info);
-  DWORD start_error = ok ? ERROR_SUCCESS : GetLastError();
-  if (!ok) {
-    result.error = SystemErrorText(start_error);
-    return result;
+  if (!ShellExecuteExA(&info)) {
+    result_.error = SystemErrorText(GetLastError());
+    return;
   }
+  result_.started = true;
   if (!info.hProcess) {
     // Started, but the shell gave nothing to wait on: its end cannot be known.
-    result.started = true;
-    result.wait_failed = true;
-    result.error = "The shell gave no process to wait for";
-    return result;
+    result_.wait_failed = true;
+    result_.error = "The shell gave no process to wait for";
+    return;
   }
-  const KernelHandle process(info.hProcess);
-  result.started = true;
-  const EndSlot end_slot(end, process.get(), result.ended);
+  process_.Reset(info.hProcess);
+}
 
+void ShellRun::End() {
+  if (!process_ || result_.ended) return;
+  result_.ended = true;
+  // Fails only when the process has ended already; the wait covers both.
+  TerminateProcess(process_.get(), kEndedExitCode);
+  WaitForSingleObject(process_.get(), kEndWaitMs);
+}
+
+RunAndWaitResult ShellRun::Wait(const std::function<void()>& handle_messages) {
+  if (!process_) return result_;
   DWORD wait;
   DWORD wait_error = ERROR_SUCCESS;
   do {
-    wait = WaitForProcessOrInput(process.get());
+    wait = WaitForProcessOrInput(process_.get());
     if (wait == WAIT_FAILED) wait_error = GetLastError();
     // A nested job may run in here, its own encoder wait included.
     handle_messages();
@@ -91,12 +72,17 @@ RunAndWaitResult RunAndWait(const std::string& file, const std::string& paramete
 
   DWORD code = 0;
   if (wait != WAIT_OBJECT_0) {
-    result.wait_failed = true;
-    result.error = SystemErrorText(wait_error);
-  } else if (!GetExitCodeProcess(process.get(), &code)) {
-    result.wait_failed = true;
-    result.error = SystemErrorText(GetLastError());
+    result_.wait_failed = true;
+    result_.error = SystemErrorText(wait_error);
+  } else if (!GetExitCodeProcess(process_.get(), &code)) {
+    result_.wait_failed = true;
+    result_.error = SystemErrorText(GetLastError());
   }
-  result.exit_code = code;
-  return result;
+  result_.exit_code = code;
+  return result_;
+}
+
+RunAndWaitResult RunAndWait(const std::string& file, const std::string& parameters, int show,
+                            void* owner_window, const std::function<void()>& handle_messages) {
+  return ShellRun(file, parameters, show, owner_window).Wait(handle_messages);
 }
