@@ -44,6 +44,31 @@ count_gtest() {  # name, log, exit code
       f=$((f + 1))
     fi
   done
+  # A program that crashed under the emulator fails the test during which it came, whether the
+  # test noticed or not (one that came between tests fails the suite once): never noise.
+  local seen=" " where line log_text
+  log_text=$(tr -d '\r' <"$log")
+  while IFS=$'\x1f' read -r t where line; do
+    echo "   FAILED: a program crashed under the emulator $where: $line"
+    case "$seen" in *" ${t:-/} "*) continue ;; esac
+    seen+="${t:-/} "
+    if [ -z "$t" ]; then
+      f=$((f + 1))
+    elif grep -qF "[       OK ] $t (" <<<"$log_text"; then
+      p=$((p - 1)); f=$((f + 1))
+    elif ! grep -qF "[  FAILED  ] $t (" <<<"$log_text"; then
+      f=$((f + 1))
+    fi
+  done < <(awk '
+    /^\[ RUN      \] / { test = $4; where = "during " test }
+    /^\[ +(OK|FAILED) +\] [^ ]+ \(/ && !/qemu: / {
+      if (test != "") where = "after " test ", before the next test"
+      test = ""
+    }
+    /qemu: (uncaught target signal|fatal:)/ {
+      line = $0; sub(/.*qemu: /, "qemu: ", line)
+      print test "\037" (where == "" ? "before the first test" : where) "\037" line
+    }' <<<"$log_text")
   passed=$((passed + p)); failed=$((failed + f)); skipped=$((skipped + s))
   if [ "$f" -gt 0 ]; then
     failures+=("$name")
