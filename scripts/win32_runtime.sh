@@ -84,7 +84,7 @@ qb_win32_binfmt_ours() {  # entry
 qb_win32_binfmt() {
   local dir=/proc/sys/fs/binfmt_misc entry="/proc/sys/fs/binfmt_misc/qemu-i386" e
   mountpoint -q "$dir" || qb_win32_sudo mount -t binfmt_misc binfmt_misc "$dir" || return 1
-  if [ -n "$QB_WIN32_QEMU_FETCHED" ] || [ ! -e "$entry" ] || ! qb_win32_binfmt_ours "$entry"; then
+  if [ -n "${QB_WIN32_QEMU_FETCHED:-}" ] || [ ! -e "$entry" ] || ! qb_win32_binfmt_ours "$entry"; then
     if [ -e "$entry" ]; then
       echo "Replacing the binfmt_misc entry qemu-i386 ($(sed -n 's/^interpreter //p' "$entry")) with $QB_WIN32_QEMU"
       echo -1 | qb_win32_sudo tee "$entry" >/dev/null || return 1
