@@ -3,7 +3,8 @@
 # private virtual display, the end-to-end runs of both quelbrook.exe builds (the 32-bit one in the
 # runtime of scripts/win32_runtime.sh), the win32 check and short fuzz runs.
 # Ends with one line "N passed, N failed, N skipped" and a non-zero exit on any failure. A skip
-# counts as a failure unless ALLOWED_SKIPS names it with its reason.
+# counts as a failure unless ALLOWED_SKIPS names it with its reason, and a program that crashed
+# under the emulator (qemu's line in a suite's log) fails the test during which it came.
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 cd "$QB_ROOT"
@@ -139,6 +140,7 @@ wineserver -k 2>/dev/null || true
 echo "== win32 runtime"
 source scripts/win32_runtime.sh
 if qb_win32_runtime; then
+  echo "   emulator: $("$QB_WIN32_QEMU" --version | head -1)"
   for t in "${!WIN32_E2E_EXCLUDED[@]}"; do
     echo "   not against the 32-bit build: $t: ${WIN32_E2E_EXCLUDED[$t]}"
     e2e_filter+=":$t"
