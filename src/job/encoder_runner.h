@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 struct RunOutcome {
   enum class Kind { NotStarted, Exited, WaitFailed, Stopped };
@@ -32,9 +33,14 @@ class EncoderStop {
   std::function<void()> end_;
 };
 
+// Gets what the encoder prints (its output and error streams as one), in pieces as they come.
+using EncoderOutputSink = std::function<void(std::string_view)>;
+
 class EncoderRunner {
  public:
   virtual ~EncoderRunner() = default;
   // Stopped when stop was requested before the process ended (it has ended when Run returns).
-  virtual RunOutcome Run(const std::string& file, const std::string& parameters, EncoderStop& stop) = 0;
+  // output gets what it prints, on the job's thread, all of it before Run returns.
+  virtual RunOutcome Run(const std::string& file, const std::string& parameters, EncoderStop& stop,
+                         const EncoderOutputSink& output) = 0;
 };
