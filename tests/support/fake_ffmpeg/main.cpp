@@ -32,6 +32,8 @@
 #include <vector>
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #else
 #include <unistd.h>
@@ -108,6 +110,10 @@ void PrintFlood(long long bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // The bytes as given: no line end made into CR LF on the way.
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
   const std::string folder = OwnFolder();
   {
     std::ofstream record(folder + "ffmpeg_args.txt", std::ios::app | std::ios::binary);
