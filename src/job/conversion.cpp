@@ -27,7 +27,7 @@ std::string MpegCommandLine(const std::string& temp, const std::string& target) 
 std::string EncoderPath(const std::string& exe_folder) { return exe_folder + "ffmpeg.exe"; }
 
 Conversion::Conversion(const JobNames& names, FileSystem& files, EncoderRunner& runner, std::string exe_folder,
-                       std::function<void()> keep_answering,
+                       std::function<void()> keep_answering, JobStop& stop,
                        std::function<void(const ConversionProgress&)> show_progress)
     : names_(names),
       files_(files),
@@ -35,7 +35,8 @@ Conversion::Conversion(const JobNames& names, FileSystem& files, EncoderRunner& 
       exe_folder_(std::move(exe_folder)),
       keep_answering_(std::move(keep_answering)),
       show_progress_(std::move(show_progress)),
-      earlier_(files, names.target) {}
+      earlier_(files, names.target),
+      stop_(stop) {}
 
 ConversionOutcome Conversion::Run() {
   // The encoder would ask before overwriting, on a console nobody sees; the user has already
@@ -52,7 +53,7 @@ ConversionOutcome Conversion::Run() {
 void Conversion::EndNow() {
   // A copy cannot be ended from here; what it leaves is put right by the next Start.
   if (!encoding_) return;
-  stop_.Request();
+  stop_.Set();
   Settle();
 }
 

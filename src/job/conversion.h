@@ -12,6 +12,7 @@
 #include "job/encoder_output.h"
 #include "job/encoder_runner.h"
 #include "job/job_names.h"
+#include "job/job_stop.h"
 #include "platform/fs/file_system.h"
 
 // Paths stand in double quotes, never escaped.
@@ -27,13 +28,13 @@ struct ConversionOutcome {
 };
 
 // One job's conversion. Run waits for the encoder (or the copy) while the window's messages are
-// handled; from inside that handling Stop and EndNow end it early.
+// handled; from inside that handling a stop of the job (see JobStop) and EndNow end it early.
 class Conversion {
  public:
   // keep_answering handles the window's messages; it runs during a copy and while the new target
   // is written through to the disk. show_progress gets how far the encoder is whenever that changes.
   Conversion(const JobNames& names, FileSystem& files, EncoderRunner& runner, std::string exe_folder,
-             std::function<void()> keep_answering,
+             std::function<void()> keep_answering, JobStop& stop,
              std::function<void(const ConversionProgress&)> show_progress = {});
   Conversion(const Conversion&) = delete;
   Conversion& operator=(const Conversion&) = delete;
@@ -43,11 +44,9 @@ class Conversion {
   bool Encoding() const { return encoding_; }
   // Tells how far the encoder is once more (the window showed another job's moments meanwhile).
   void ShowProgressAgain();
-  // Ends the encoder this conversion started; Run then fails as a stopped conversion.
-  void Stop() { stop_.Request(); }
-  // The program is about to be ended: ends the encoder and settles the files at once (the
-  // earlier file back, nothing half-made left), since nothing after this may run. Nothing
-  // while no encoder runs.
+  // The program is about to be ended: stops the job, which ends the encoder, and settles the
+  // files at once (the earlier file back, nothing half-made left), since nothing after this may
+  // run. Nothing while no encoder runs.
   void EndNow();
 
  private:
@@ -68,7 +67,7 @@ class Conversion {
   const std::function<void()> keep_answering_;
   const std::function<void(const ConversionProgress&)> show_progress_;
   EarlierFile earlier_;
-  EncoderStop stop_;
+  JobStop& stop_;
   EncoderOutput output_;
   std::optional<ConversionProgress> shown_;
   bool encoding_ = false;

@@ -23,8 +23,8 @@ Downloader::Downloader(JobWindow& window, JobServices services)
 
 void Downloader::RequestStop() {
   // The innermost job is the one the window shows: its encoder, or else the fetch.
-  Conversion* innermost = active_.empty() ? nullptr : active_.back()->conversion;
-  if (innermost && innermost->Encoding()) innermost->Stop();
+  ActiveJob* innermost = active_.empty() ? nullptr : active_.back();
+  if (innermost && innermost->conversion && innermost->conversion->Encoding()) innermost->stop.Set();
   else state_.stop_requested = true;
 }
 
@@ -62,7 +62,7 @@ void Downloader::Run(RunningJobs::Entry& job) {
     EndIfNoBody(*names);
     Conversion conversion(
         *names, files, *services_.runner, services_.exe_folder, [this] { window_.HandlePendingMessages(); },
-        [this](const ConversionProgress& progress) { window_.ConversionAdvanced(progress); });
+        active.stop, [this](const ConversionProgress& progress) { window_.ConversionAdvanced(progress); });
     active.conversion = &conversion;
     ConversionOutcome made = Convert(conversion, names->format);
     // Settled already when the session ended, and nobody is left to read a report.

@@ -40,6 +40,7 @@ class Downloader {
     ActiveJob(const ActiveJob&) = delete;
     ActiveJob& operator=(const ActiveJob&) = delete;
     ~ActiveJob();
+    JobStop stop;
     Conversion* conversion = nullptr;  // once the job converts
 
    private:

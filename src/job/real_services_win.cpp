@@ -10,15 +10,16 @@ class ProcessEncoderRunner final : public EncoderRunner {
  public:
   explicit ProcessEncoderRunner(JobWindow& window) : window_(window) {}
 
-  RunOutcome Run(const std::string& file, const std::string& parameters, EncoderStop& stop,
+  RunOutcome Run(const std::string& file, const std::string& parameters, JobStop& stop,
                  const EncoderOutputSink& output) override {
     RunOutcome outcome;
-    if (stop.Requested()) {
+    if (stop.Stopped()) {
       outcome.kind = RunOutcome::Kind::Stopped;
       return outcome;
     }
-    RunAndWaitResult result =
-        RunAndWait(file, parameters, [this] { window_.HandlePendingMessages(); }, output, &stop.End());
+    ProcessRun run(file, parameters);
+    const JobStop::AtOnce end_at_once(stop, [&run] { run.End(); });
+    RunAndWaitResult result = run.Wait([this] { window_.HandlePendingMessages(); }, output);
     outcome.kind = !result.started    ? RunOutcome::Kind::NotStarted
                    : result.ended       ? RunOutcome::Kind::Stopped
                    : result.wait_failed ? RunOutcome::Kind::WaitFailed

@@ -24,14 +24,15 @@ class FakeRunner final : public EncoderRunner {
   std::vector<std::string> printed;
   int ends = 0;
 
-  RunOutcome Run(const std::string& file, const std::string& parameters, EncoderStop& stop,
+  RunOutcome Run(const std::string& file, const std::string& parameters, JobStop& stop,
                  const EncoderOutputSink& output) override {
     calls.push_back({file, parameters});
-    stop.End() = [this] { ++ends; };
-    for (const std::string& piece : printed) output(piece);
-    if (during_wait) during_wait(calls.back());
-    stop.End() = nullptr;
-    if (stop.Requested()) return {RunOutcome::Kind::Stopped, 0, {}};
+    {
+      const JobStop::AtOnce end_at_once(stop, [this] { ++ends; });
+      for (const std::string& piece : printed) output(piece);
+      if (during_wait) during_wait(calls.back());
+    }
+    if (stop.Stopped()) return {RunOutcome::Kind::Stopped, 0, {}};
     if (makes_target && outcome.kind == RunOutcome::Kind::Exited && outcome.exit_code == 0) {
       std::vector<std::string> paths = QuotedPaths(parameters);
       if (paths.size() >= 2) WriteFile(paths.back(), ReadFile(paths.front()));

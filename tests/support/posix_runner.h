@@ -12,7 +12,7 @@
 class PosixRunner final : public EncoderRunner {
  public:
   explicit PosixRunner(std::function<void()> handle_messages) : handle_messages_(std::move(handle_messages)) {}
-  RunOutcome Run(const std::string& file, const std::string& parameters, EncoderStop& stop,
+  RunOutcome Run(const std::string& file, const std::string& parameters, JobStop& stop,
                  const EncoderOutputSink& output) override;
   int waits = 0;
 

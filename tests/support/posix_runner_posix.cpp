@@ -73,7 +73,7 @@ bool PassOutput(int fd, const EncoderOutputSink& output) {
 
 }  // namespace
 
-RunOutcome PosixRunner::Run(const std::string& file, const std::string& parameters, EncoderStop& stop,
+RunOutcome PosixRunner::Run(const std::string& file, const std::string& parameters, JobStop& stop,
                             const EncoderOutputSink& output) {
   std::string program = file;
   std::replace(program.begin(), program.end(), '\\', '/');
@@ -84,7 +84,7 @@ RunOutcome PosixRunner::Run(const std::string& file, const std::string& paramete
   argv.push_back(nullptr);
 
   RunOutcome outcome;
-  if (stop.Requested()) {
+  if (stop.Stopped()) {
     outcome.kind = RunOutcome::Kind::Stopped;
     return outcome;
   }
@@ -112,15 +112,11 @@ RunOutcome PosixRunner::Run(const std::string& file, const std::string& paramete
   bool open = true;
   int status = 0;
   bool ended = false, killed = false;
-  stop.End() = [&] {
+  const JobStop::AtOnce end_at_once(stop, [&] {
     if (ended) return;
     ::kill(pid, SIGKILL);
     ended = killed = ::waitpid(pid, &status, 0) == pid;
-  };
-  struct Empty {
-    std::function<void()>& end;
-    ~Empty() { end = nullptr; }
-  } empty{stop.End()};
+  });
   for (;;) {
     // Up to 500 ms for the end, then the messages, as on Windows.
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);

@@ -92,21 +92,16 @@ TEST_F(RunAndWaitTest, EndEndsTheStartedProcessOnly) {
   CloseHandle(other.hThread);
 
   WriteFile(folder / "ffmpeg_control.txt", "wait_for " + (folder / "never") + "\n");
-  std::function<void()> end;
+  ProcessRun run(encoder, "-i \"" + input + "\" \"" + output + "\"");
+  ASSERT_TRUE(run.Running());
   int rounds = 0;
-  bool slot_filled = false;
-  RunAndWaitResult result = RunAndWait(encoder, "-i \"" + input + "\" \"" + output + "\"",
-                                       [&] {
-                                         if (++rounds != 2) return;
-                                         slot_filled = static_cast<bool>(end);
-                                         if (end) end();
-                                       },
-                                       {}, &end);
-  EXPECT_TRUE(slot_filled);
+  RunAndWaitResult result = run.Wait([&] {
+    if (++rounds == 2) run.End();
+  });
   EXPECT_TRUE(result.started);
   EXPECT_TRUE(result.ended);
-  EXPECT_FALSE(end) << "the slot outlived the run";
   EXPECT_LE(rounds, 4) << "the run went on after its end";
+  run.End();  // once ended, nothing more
   EXPECT_FALSE(FileThere(output));
   EXPECT_EQ(WaitForSingleObject(other.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "another process was ended";
   WriteFile(other_release, "");

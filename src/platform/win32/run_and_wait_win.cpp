@@ -49,42 +49,15 @@ constexpr UINT kEndedExitCode = 1;
 // holding the window for ever.
 constexpr DWORD kEndWaitMs = 10000;
 
-// Fills the caller's slot with a way to end the process while it is awaited, and empties it.
-class EndSlot {
- public:
-  EndSlot(std::function<void()>* slot, HANDLE process, bool& ended) : slot_(slot) {
-    if (!slot_) return;
-    *slot_ = [process, &ended] {
-      if (ended) return;
-      ended = true;
-      // Fails only when the process has ended already; the wait covers both.
-      TerminateProcess(process, kEndedExitCode);
-      WaitForSingleObject(process, kEndWaitMs);
-    };
-  }
-  EndSlot(const EndSlot&) = delete;
-  EndSlot& operator=(const EndSlot&) = delete;
-  ~EndSlot() {
-    if (slot_) *slot_ = nullptr;
-  }
-
- private:
-  std::function<void()>* slot_;
-};
-
 }  // namespace
 
-RunAndWaitResult RunAndWait(const std::string& file, const std::string& parameters,
-                            const std::function<void()>& handle_messages,
-                            const std::function<void(std::string_view)>& output, std::function<void()>* end) {
-  RunAndWaitResult result;
-  OutputPipe pipe;
+ProcessRun::ProcessRun(const std::string& file, const std::string& parameters) : pipe_(std::make_unique<OutputPipe>()) {
   FileHandle input = NullInput();
-  DWORD start_error = pipe.Open();
+  DWORD start_error = pipe_->Open();
   if (start_error == ERROR_SUCCESS && !input) start_error = GetLastError();
   if (start_error != ERROR_SUCCESS) {
-    result.error = SystemErrorText(start_error);
-    return result;
+    result_.error = SystemErrorText(start_error);
+    return;
   }
 
   std::string command_line = "\"" + file + "\" " + parameters;
@@ -93,51 +66,68 @@ RunAndWaitResult RunAndWait(const std::string& file, const std::string& paramete
   startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_HIDE;
   startup.hStdInput = input.get();
-  startup.hStdOutput = pipe.WriteEnd();
-  startup.hStdError = pipe.WriteEnd();
+  startup.hStdOutput = pipe_->WriteEnd();
+  startup.hStdError = pipe_->WriteEnd();
   PROCESS_INFORMATION started{};
   BOOL ok;
   {
     const InheritedWhileAlive inherited_input(input.get());
-    const InheritedWhileAlive inherited_output(pipe.WriteEnd());
+    const InheritedWhileAlive inherited_output(pipe_->WriteEnd());
     ok = CreateProcessA(file.c_str(), command_line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
                         &startup, &started);
   }
   if (!ok) {
-    result.error = SystemErrorText(GetLastError());
-    return result;
+    result_.error = SystemErrorText(GetLastError());
+    return;
   }
-  const KernelHandle process(started.hProcess);
+  process_.Reset(started.hProcess);
   CloseHandle(started.hThread);
-  pipe.CloseWriteEnd();
-  input.Reset();
-  result.started = true;
-  const EndSlot end_slot(end, process.get(), result.ended);
+  // The program holds its own copy now: the reading ends when the program's closes.
+  pipe_->CloseWriteEnd();
+  result_.started = true;
+}
 
+ProcessRun::~ProcessRun() = default;
+
+void ProcessRun::End() {
+  if (!process_ || result_.ended) return;
+  result_.ended = true;
+  // Fails only when the process has ended already; the wait covers both.
+  TerminateProcess(process_.get(), kEndedExitCode);
+  WaitForSingleObject(process_.get(), kEndWaitMs);
+}
+
+RunAndWaitResult ProcessRun::Wait(const std::function<void()>& handle_messages, const ProgramOutput& output) {
+  if (!process_) return result_;
   auto pass_output = [&] {
-    const std::string bytes = pipe.Take();
+    const std::string bytes = pipe_->Take();
     if (!bytes.empty() && output) output(bytes);
   };
   DWORD wait;
   DWORD wait_error = ERROR_SUCCESS;
   do {
-    wait = WaitForProcessOutputOrInput(process.get(), pipe.Ready());
+    wait = WaitForProcessOutputOrInput(process_.get(), pipe_->Ready());
     if (wait == WAIT_FAILED) wait_error = GetLastError();
     pass_output();
     // A nested job may run in here, its own encoder wait included.
     handle_messages();
   } while (wait == WAIT_TIMEOUT || wait == WAIT_OBJECT_0 + 1 || wait == WAIT_OBJECT_0 + 2);
-  pipe.Finish(kLastOutputWaitMs);
+  pipe_->Finish(kLastOutputWaitMs);
   pass_output();
 
   DWORD code = 0;
   if (wait != WAIT_OBJECT_0) {
-    result.wait_failed = true;
-    result.error = SystemErrorText(wait_error);
-  } else if (!GetExitCodeProcess(process.get(), &code)) {
-    result.wait_failed = true;
-    result.error = SystemErrorText(GetLastError());
+    result_.wait_failed = true;
+    result_.error = SystemErrorText(wait_error);
+  } else if (!GetExitCodeProcess(process_.get(), &code)) {
+    result_.wait_failed = true;
+    result_.error = SystemErrorText(GetLastError());
   }
-  result.exit_code = code;
-  return result;
+  result_.exit_code = code;
+  return result_;
+}
+
+RunAndWaitResult RunAndWait(const std::string& file, const std::string& parameters,
+                            const std::function<void()>& handle_messages, const ProgramOutput& output) {
+  return ProcessRun(file, parameters).Wait(handle_messages, output);
 }
