@@ -69,9 +69,9 @@ class TimedWindow : public JobWindow {
   void WaitingToRetry(const RetryWait& wait) override { window_.WaitingToRetry(wait); }
   bool CloseRequested() override { return window_.CloseRequested(); }
   void Converting() override { window_.Converting(); }
+  void ConversionAdvanced(const ConversionProgress& progress) override { window_.ConversionAdvanced(progress); }
   void ConversionEnded() override { window_.ConversionEnded(); }
   void HandlePendingMessages() override { window_.HandlePendingMessages(); }
-  void* OwnerWindow() override { return window_.OwnerWindow(); }
 
   Clock::time_point fetch_end{};
   double fetch_cpu = 0;

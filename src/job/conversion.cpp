@@ -27,12 +27,14 @@ std::string MpegCommandLine(const std::string& temp, const std::string& target) 
 std::string EncoderPath(const std::string& exe_folder) { return exe_folder + "ffmpeg.exe"; }
 
 Conversion::Conversion(const JobNames& names, FileSystem& files, EncoderRunner& runner, std::string exe_folder,
-                       std::function<void()> keep_answering, JobStop& stop)
+                       std::function<void()> keep_answering, JobStop& stop,
+                       std::function<void(const ConversionProgress&)> show_progress)
     : names_(names),
       files_(files),
       runner_(runner),
       exe_folder_(std::move(exe_folder)),
       keep_answering_(std::move(keep_answering)),
+      show_progress_(std::move(show_progress)),
       earlier_(files, names.target),
       stop_(stop) {}
 
@@ -70,14 +72,18 @@ std::string Conversion::RunEncoder() {
                                                                     : MpegCommandLine(names_.temp, names_.target);
   const std::string encoder = EncoderPath(exe_folder_);
   encoding_ = true;
+  Show({names_.format, 0, std::nullopt, false});
   RunOutcome outcome;
   try {
-    outcome = runner_.Run(encoder, parameters, stop_);
+    outcome = runner_.Run(encoder, parameters, stop_, [this](std::string_view bytes) { Read(bytes); });
   } catch (...) {
     encoding_ = false;
     throw;
   }
   encoding_ = false;
+  output_.Finish();
+  // Only the encoder's own words, and only into the report.
+  const std::string said = output_.LastLine().empty() ? "" : ": " + output_.LastLine();
   switch (outcome.kind) {
     case RunOutcome::Kind::NotStarted:
       return "The conversion failed (" + Quoted(encoder) + " could not be started: " + WithoutFullStop(outcome.error) +
@@ -87,11 +93,31 @@ std::string Conversion::RunEncoder() {
     case RunOutcome::Kind::Stopped:
       return "The conversion was stopped";
     case RunOutcome::Kind::Exited:
-      if (outcome.exit_code != 0) return "The conversion failed (exit code " + ExitCodeText(outcome.exit_code) + ")";
-      if (!files_.Exists(names_.target)) return "The conversion failed (it made no file)";
+      if (outcome.exit_code != 0)
+        return "The conversion failed (exit code " + ExitCodeText(outcome.exit_code) + said + ")";
+      if (!files_.Exists(names_.target)) return "The conversion failed (it made no file" + said + ")";
+      Show({names_.format, output_.Done().value_or(0), output_.Duration(), true});
       return "";
   }
   return "";
+}
+
+void Conversion::Read(std::string_view bytes) {
+  output_.Feed(bytes);
+  Show({names_.format, output_.Done().value_or(0), output_.Duration(), false});
+}
+
+void Conversion::Show(const ConversionProgress& progress) {
+  // Whole seconds are what shows: a flood of output costs the window nothing.
+  ConversionProgress shown = progress;
+  shown.done -= shown.done % 100;
+  if (shown_ == shown) return;
+  shown_ = shown;
+  if (show_progress_) show_progress_(shown);
+}
+
+void Conversion::ShowProgressAgain() {
+  if (encoding_ && shown_ && show_progress_) show_progress_(*shown_);
 }
 
 // The finished download becomes the target in place; a copy only when the rename fails.

@@ -29,8 +29,10 @@ Downloader::ActiveJob::~ActiveJob() {
   owner_.active_.pop_back();
   // A job that ends inside another's encoder wait leaves the window to that one, Stop included.
   if (!owner_.active_.empty() && owner_.active_.back()->conversion &&
-      owner_.active_.back()->conversion->Encoding())
+      owner_.active_.back()->conversion->Encoding()) {
     owner_.window_.Converting();
+    owner_.active_.back()->conversion->ShowProgressAgain();
+  }
 }
 
 void Downloader::Run(RunningJobs::Entry& job) {
@@ -48,8 +50,9 @@ void Downloader::Run(RunningJobs::Entry& job) {
     EndIfNoBody(*names, active.stop);
     // A stop has ended the fetch, and what it received is the video.
     active.stop.Clear();
-    Conversion conversion(*names, files, *services_.runner, services_.exe_folder,
-                          [this] { window_.HandlePendingMessages(); }, active.stop);
+    Conversion conversion(
+        *names, files, *services_.runner, services_.exe_folder, [this] { window_.HandlePendingMessages(); },
+        active.stop, [this](const ConversionProgress& progress) { window_.ConversionAdvanced(progress); });
     active.conversion = &conversion;
     ConversionOutcome made = Convert(conversion, names->format);
     // Settled already when the session ended, and nobody is left to read a report.

@@ -12,6 +12,12 @@ namespace {
 constexpr int kTransferTextPanel = 3;
 constexpr int kProgressMax = 100;
 
+// A panel text without the spaces that set it off from the panel's edge.
+std::string Unpadded(const std::string& text) {
+  const size_t start = text.find_first_not_of(' ');
+  return start == std::string::npos ? std::string() : text.substr(start);
+}
+
 }  // namespace
 
 FormJobWindow::FormJobWindow(T_mainForm& form, Application& app, const FormServices& services)
@@ -29,8 +35,14 @@ Answer FormJobWindow::AskYesNo(const std::string& text) { return services_.ask_y
 
 // The transfer text stays until the first progress of the new transfer.
 void FormJobWindow::TransferStarting() {
+  form_.MainStatusBar.SetProgressMoving(false);
   form_.MainStatusBar.SetProgressPosition(0);
   form_.MainStatusBar.SetProgressMax(kProgressMax);
+  form_.MainStatusBar.SetProgressTip([this] { return ProgressTip(); });
+  rate_.Reset();
+  total_.reset();
+  wait_text_.clear();
+  transferring_ = true;
 }
 
 void FormJobWindow::Busy() {
@@ -39,6 +51,10 @@ void FormJobWindow::Busy() {
 }
 
 void FormJobWindow::Transferred(int64_t bytes, std::optional<int64_t> total) {
+  rate_.Add(bytes, services_.clock());
+  total_ = total;
+  wait_text_.clear();
+  UpdateTips(false);
   const std::optional<int64_t> percent = total ? Percentage(bytes, *total) : std::nullopt;
   if (!percent) {
     EndRetryText();
@@ -59,14 +75,19 @@ void FormJobWindow::Idle() { SetBusy(false); }
 
 void FormJobWindow::FetchCompleted() {
   EndRetryText();
+  transferring_ = false;
+  wait_text_.clear();
+  UpdateTips(true);
   form_.MainStatusBar.SetProgressPosition(kProgressMax);
   ShowOnTaskbar(TBPF_NORMAL, 100);
 }
 
 // The bar keeps its place; the taskbar button shows the transfer paused.
 void FormJobWindow::WaitingToRetry(const RetryWait& wait) {
+  wait_text_ = RetryWaitText(wait, services_.decimal_separator());
+  UpdateTips(true);
   if (!text_before_wait_) text_before_wait_ = form_.MainStatusBar.PanelText(kTransferTextPanel);
-  form_.MainStatusBar.SetPanelText(kTransferTextPanel, RetryWaitText(wait, services_.decimal_separator()));
+  form_.MainStatusBar.SetPanelText(kTransferTextPanel, wait_text_);
   form_.MainStatusBar.Repaint();
   const std::optional<int64_t> percent = wait.total ? Percentage(wait.held, *wait.total) : std::nullopt;
   ShowOnTaskbar(TBPF_PAUSED, percent ? static_cast<int>(std::clamp<int64_t>(*percent, 0, 100)) : 0);
@@ -77,6 +98,9 @@ bool FormJobWindow::CloseRequested() { return form_.CloseRequested(); }
 // The failure shows on the taskbar until the window has shown its report (JobEnded).
 void FormJobWindow::FetchFailed() {
   EndRetryText();
+  transferring_ = false;
+  wait_text_.clear();
+  UpdateTips(true);
   ShowOnTaskbar(TBPF_ERROR, 100);
 }
 
@@ -90,12 +114,69 @@ void FormJobWindow::EndRetryText() {
 }
 
 void FormJobWindow::Converting() { form_.StopButton.SetEnabled(true); }
-void FormJobWindow::ConversionEnded() { form_.StopButton.SetEnabled(false); }
 
-void FormJobWindow::JobEnded() { ShowOnTaskbar(TBPF_NOPROGRESS, 0); }
+// The share of the input written, or a moving bar while the encoder gives none.
+void FormJobWindow::ConversionAdvanced(const ConversionProgress& progress) {
+  ui::StatusBar& bar = form_.MainStatusBar;
+  if (!before_conversion_)
+    before_conversion_ = TransferFigures{bar.ProgressPosition(), bar.PanelText(kTransferTextPanel), taskbar_};
+  const std::optional<int> percent = ConversionPercent(progress);
+  bar.SetProgressMoving(!percent);
+  if (percent) {
+    bar.SetProgressPosition(*percent);
+    ShowOnTaskbar(TBPF_NORMAL, *percent);
+  } else {
+    ShowOnTaskbar(TBPF_INDETERMINATE, 0);
+  }
+  const std::string text = ConversionText(progress);
+  bar.SetPanelText(kTransferTextPanel, text);
+  bar.Repaint();
+  SetTaskbarTooltip(Unpadded(text));
+}
 
-void FormJobWindow::HandlePendingMessages() { app_.HandlePendingMessages(); }
-void* FormJobWindow::OwnerWindow() { return form_.hwnd(); }
+void FormJobWindow::ConversionEnded() {
+  form_.StopButton.SetEnabled(false);
+  if (!before_conversion_) return;
+  ui::StatusBar& bar = form_.MainStatusBar;
+  bar.SetProgressMoving(false);
+  bar.SetProgressPosition(before_conversion_->position);
+  bar.SetPanelText(kTransferTextPanel, before_conversion_->text);
+  bar.Repaint();
+  ShowOnTaskbar(before_conversion_->taskbar.state, before_conversion_->taskbar.percent);
+  before_conversion_.reset();
+  SetTaskbarTooltip("");
+}
+
+void FormJobWindow::JobEnded() {
+  ShowOnTaskbar(TBPF_NOPROGRESS, 0);
+  SetTaskbarTooltip("");
+}
+
+void FormJobWindow::HandlePendingMessages() {
+  // A stall sends no progress, yet the speed it brings down should show.
+  if (transferring_) UpdateTips(false);
+  app_.HandlePendingMessages();
+}
+
+std::string FormJobWindow::ProgressTip() const {
+  if (!wait_text_.empty()) return Unpadded(wait_text_);
+  if (!transferring_) return "";
+  return rate_.Text(total_, services_.clock(), services_.decimal_separator());
+}
+
+void FormJobWindow::UpdateTips(bool now) {
+  const auto at = services_.clock();
+  if (!now && tips_updated_ && at - *tips_updated_ < std::chrono::seconds(1)) return;
+  tips_updated_ = at;
+  form_.MainStatusBar.UpdateProgressTip();
+  SetTaskbarTooltip(ProgressTip());
+}
+
+void FormJobWindow::SetTaskbarTooltip(const std::string& text) {
+  if (text == taskbar_tooltip_ || !services_.taskbar_tooltip) return;
+  taskbar_tooltip_ = text;
+  services_.taskbar_tooltip(app_.TaskbarWindow(), text);
+}
 
 // One by one in a fixed order: Stop goes off before the others come back, and comes on after
 // they have gone.
@@ -110,5 +191,6 @@ void FormJobWindow::SetBusy(bool busy) {
 }
 
 void FormJobWindow::ShowOnTaskbar(TBPFLAG state, int percent) {
+  taskbar_ = {state, percent};
   services_.taskbar_progress(app_.TaskbarWindow(), state, percent);
 }

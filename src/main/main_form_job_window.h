@@ -1,13 +1,15 @@
 #pragma once
 // How the download job's moments show in the main window: the six controls of the busy and idle
 // states, the status bar's progress panel and transfer text, and the taskbar button. Every
-// taskbar state of a job is set here.
+// taskbar state of a job is set here. Beside the transfer text, the progress panel's tooltip (and
+// the taskbar button's) tells the transfer's speed and time left, or what a retry waits for.
 #include <windows.h>
 
 #include <optional>
 #include <string>
 
 #include "job/job_window.h"
+#include "job/transfer_rate.h"
 #include "main/main_form_services.h"
 
 class Application;
@@ -37,21 +39,45 @@ class FormJobWindow final : public JobWindow {
   void WaitingToRetry(const RetryWait& wait) override;
   bool CloseRequested() override;
   void Converting() override;
+  void ConversionAdvanced(const ConversionProgress& progress) override;
   void ConversionEnded() override;
   // The click's job has returned and its report, if it had one, has been answered.
   void JobEnded();
 
   void HandlePendingMessages() override;
-  // The encoder start request is owned by the main window.
-  void* OwnerWindow() override;
 
  private:
   void SetBusy(bool busy);
   void ShowOnTaskbar(TBPFLAG state, int percent);
   void EndRetryText();
+  // The progress panel's tooltip now: the speed while bytes arrive, the wait's text during one.
+  std::string ProgressTip() const;
+  // The taskbar button's tooltip follows the panel's, at most once a second unless `now`.
+  void UpdateTips(bool now);
+  void SetTaskbarTooltip(const std::string& text);
 
   T_mainForm& form_;
   Application& app_;
   const FormServices& services_;
   std::optional<std::string> text_before_wait_;  // the transfer text a retry wait's text covers
+
+  struct TaskbarShown {
+    TBPFLAG state = TBPF_NOPROGRESS;
+    int percent = 0;
+  };
+  TaskbarShown taskbar_;
+  // What the transfer left on the panels, shown again once the encoder has ended.
+  struct TransferFigures {
+    int position;
+    std::string text;
+    TaskbarShown taskbar;
+  };
+  std::optional<TransferFigures> before_conversion_;
+
+  TransferRate rate_;
+  bool transferring_ = false;  // bytes may arrive: the tooltip tells the speed
+  std::optional<int64_t> total_;
+  std::string wait_text_;      // while a retry waits
+  std::optional<std::chrono::steady_clock::time_point> tips_updated_;
+  std::string taskbar_tooltip_;
 };

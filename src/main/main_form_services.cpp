@@ -42,10 +42,11 @@ FormServices MakeRealFormServices() {
   };
   services.ask_yes_no = [](HWND owner, const std::string& text) { return AskQuestion(owner, "Information", text); };
   // One taskbar object for the window's run: it remembers what the system took.
-  services.taskbar_progress = [taskbar = std::make_shared<TaskbarProgress>()](HWND window, TBPFLAG state,
-                                                                               int percent) {
+  auto taskbar = std::make_shared<TaskbarProgress>();
+  services.taskbar_progress = [taskbar](HWND window, TBPFLAG state, int percent) {
     taskbar->Show(window, state, percent);
   };
+  services.taskbar_tooltip = [taskbar](HWND window, const std::string& text) { taskbar->SetTooltip(window, text); };
   services.decimal_separator = UserDecimalSeparator;
   services.make_downloader = [](JobWindow& window) {
     return std::make_unique<Downloader>(window, MakeRealServices(window));

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <shobjidl.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +25,10 @@ struct FormServices {
   std::function<Answer(HWND owner, const std::string& text)> ask_yes_no;
   // The progress state of the taskbar button of `window`.
   std::function<void(HWND window, TBPFLAG state, int percent)> taskbar_progress;
+  // The tooltip of the taskbar button of `window` ("" for the window's title).
+  std::function<void(HWND window, const std::string& text)> taskbar_tooltip;
+  // The time the transfer's speed is measured on.
+  std::function<std::chrono::steady_clock::time_point()> clock = std::chrono::steady_clock::now;
   // The user's decimal separator, as it is at each call.
   std::function<char()> decimal_separator;
   // The download job, talking to the window through `window`.
