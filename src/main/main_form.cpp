@@ -7,6 +7,8 @@
 #include "main/accessible_names.h"
 #include "main/shortcuts.h"
 #include "platform/error.h"
+#include "platform/ui/error_report.h"
+#include "platform/ui/painting.h"
 
 T_mainForm* _mainForm = nullptr;
 
@@ -15,7 +17,7 @@ int RunMainWindow(Application& app, int show_command, FormServices services) {
   try {
     form = std::make_unique<T_mainForm>(app, std::move(services));
   } catch (const std::exception& e) {
-    app.ShowException(e);
+    ui::ReportError(e);
     return 1;
   }
   form->Show(show_command);

@@ -33,7 +33,7 @@
 #include "platform/ui/rich_label.h"
 #include "platform/ui/static_text.h"
 #include "platform/ui/status_bar.h"
-#include "platform/ui/window_base.h"
+#include "platform/ui/custom_window.h"
 #include "platform/win32/shutdown_block.h"
 #include "versioninfo/u_versioninfo.h"
 

@@ -6,6 +6,7 @@
 #include "main/main_form.h"
 #include "main/res/resource_ids.h"
 #include "platform/error.h"
+#include "platform/ui/centre_on_screen.h"
 #include "platform/ui/font.h"
 
 namespace {

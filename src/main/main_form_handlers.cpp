@@ -4,6 +4,7 @@
 #include "main/language_setting.h"
 #include "main/links.h"
 #include "main/main_form.h"
+#include "platform/ui/error_report.h"
 
 void T_mainForm::BindHandlers() {
   StartAdvToolButton.onClick = [this] { StartAdvToolButtonClick(); };

@@ -24,7 +24,7 @@ bool FormJobWindow::ProxyTicked() { return form_.ProxyALCheckBox.Checked(); }
 std::string FormJobWindow::ProxyServer() { return form_.ServerALEdit.Text(); }
 std::string FormJobWindow::ProxyPort() { return form_.PortALEdit.Text(); }
 
-void FormJobWindow::ShowError(const std::string& text) { services_.show_error(form_.hwnd(), text); }
+void FormJobWindow::ShowError(const std::string& text) { services_.show_job_message(form_.hwnd(), text); }
 Answer FormJobWindow::AskYesNo(const std::string& text) { return services_.ask_yes_no(form_.hwnd(), text); }
 
 // The transfer text stays until the first progress of the new transfer.

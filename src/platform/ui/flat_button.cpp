@@ -1,5 +1,6 @@
 #include "platform/ui/flat_button.h"
 
+#include "platform/ui/error_report.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/window_text.h"
 

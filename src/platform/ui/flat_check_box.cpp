@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/error_report.h"
 #include "platform/ui/font.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/window_text.h"

@@ -1,5 +1,6 @@
 #include "platform/ui/link_label.h"
 
+#include "platform/ui/error_report.h"
 #include "platform/ui/font.h"
 #include "platform/ui/static_text.h"
 #include "platform/ui/window_text.h"

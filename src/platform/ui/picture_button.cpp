@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "platform/ui/error_report.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/window_text.h"
 

@@ -9,7 +9,7 @@
 
 #include "platform/ui/press_tracker.h"
 #include "platform/ui/accessible.h"
-#include "platform/ui/window_base.h"
+#include "platform/ui/custom_window.h"
 
 namespace ui {
 

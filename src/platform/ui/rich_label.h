@@ -10,7 +10,7 @@
 
 #include "platform/ui/gdi.h"
 #include "platform/ui/accessible.h"
-#include "platform/ui/window_base.h"
+#include "platform/ui/custom_window.h"
 
 namespace ui {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/ui/accessible.h"
-#include "platform/ui/window_base.h"
+#include "platform/ui/custom_window.h"
 
 namespace ui {
 
