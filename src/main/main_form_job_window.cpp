@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "job/format_size.h"
-#include "main/main_form.h"
+#include "platform/ui/application.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ constexpr int kProgressMax = 100;
 
 }  // namespace
 
-FormJobWindow::FormJobWindow(T_mainForm& form, Application& app, const FormServices& services)
+FormJobWindow::FormJobWindow(const JobFormControls& form, Application& app, const FormServices& services)
     : form_(form), app_(app), services_(services) {}
 
 std::string FormJobWindow::LinkText() { return form_.LinkAdvEdit.Text(); }
@@ -81,17 +81,7 @@ void FormJobWindow::JobEnded() { ShowOnTaskbar(TBPF_NOPROGRESS, 0); }
 void FormJobWindow::HandlePendingMessages() { app_.HandlePendingMessages(); }
 void* FormJobWindow::OwnerWindow() { return form_.hwnd(); }
 
-// One by one in a fixed order: Stop goes off before the others come back, and comes on after
-// they have gone.
-void FormJobWindow::SetBusy(bool busy) {
-  if (!busy) form_.StopButton.SetEnabled(false);
-  form_.StartAdvToolButton.SetEnabled(!busy);
-  form_.SaveAdvDirectoryEdit.SetEnabled(!busy);  // its button follows
-  form_.OpenLabel.SetEnabled(!busy);
-  form_.AviALComboBox.SetEnabled(!busy);
-  form_.LinkAdvEdit.SetEnabled(!busy);
-  if (busy) form_.StopButton.SetEnabled(true);
-}
+void FormJobWindow::SetBusy(bool busy) { ShowBusy(form_.rows, busy); }
 
 void FormJobWindow::ShowOnTaskbar(TBPFLAG state, int percent) {
   services_.taskbar_progress(app_.TaskbarWindow(), state, percent);

@@ -26,7 +26,7 @@ class ProgressTest : public MainFormTest {
     services_ = TestServices();
     services_.taskbar_progress = [this](HWND, TBPFLAG state, int percent) { taskbar_.push_back({state, percent}); };
     services_.decimal_separator = [this] { return separator_; };
-    adapter_.emplace(*form_, app_, services_);
+    adapter_.emplace(form_->JobControls(), app_, services_);
   }
   void TearDown() override {
     adapter_.reset();

@@ -40,7 +40,7 @@ class PictureButton : public CustomWindow, public AccessibleControl {
  private:
   PictureButtonParams params_;
   HWND tooltip_ = nullptr;
-  PressTracker press_;
+  ClickSource click_;
 };
 
 }  // namespace ui

@@ -37,7 +37,6 @@ struct RichLabelParams {
 class RichLabel : public CustomWindow, public AccessibleControl {
  public:
   bool Create(HWND parent, const RichLabelParams& params);
-  void SetRichText(const std::string& rich);
 
  protected:
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
