@@ -77,7 +77,7 @@ QUELBROOK_MAIN_FORM_CONTROLS(QUELBROOK_CHECK_NAMED)
 }  // namespace
 
 JobFormControls T_mainForm::JobControls() {
-  return {*this,      LinkAdvEdit, SaveAdvDirectoryEdit, AviALComboBox, ProxyALCheckBox, ServerALEdit, PortALEdit,
+  return {*this, LinkAdvEdit, SaveAdvDirectoryEdit, AviALComboBox, ProxyALCheckBox, ServerALEdit, PortALEdit,
           MainStatusBar, StopButton, controls_, end_};
 }
 
