@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "job/format_size.h"
-#include "main/main_form.h"
+#include "platform/ui/application.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ std::string Unpadded(const std::string& text) {
 
 }  // namespace
 
-FormJobWindow::FormJobWindow(T_mainForm& form, Application& app, const FormServices& services)
+FormJobWindow::FormJobWindow(const JobFormControls& form, Application& app, const FormServices& services)
     : form_(form), app_(app), services_(services) {}
 
 std::string FormJobWindow::LinkText() { return form_.LinkAdvEdit.Text(); }
@@ -30,7 +30,7 @@ bool FormJobWindow::ProxyTicked() { return form_.ProxyALCheckBox.Checked(); }
 std::string FormJobWindow::ProxyServer() { return form_.ServerALEdit.Text(); }
 std::string FormJobWindow::ProxyPort() { return form_.PortALEdit.Text(); }
 
-void FormJobWindow::ShowError(const std::string& text) { services_.show_error(form_.hwnd(), text); }
+void FormJobWindow::ShowError(const std::string& text) { services_.show_job_message(form_.hwnd(), text); }
 Answer FormJobWindow::AskYesNo(const std::string& text) { return services_.ask_yes_no(form_.hwnd(), text); }
 
 // The transfer text stays until the first progress of the new transfer.
@@ -178,17 +178,7 @@ void FormJobWindow::SetTaskbarTooltip(const std::string& text) {
   services_.taskbar_tooltip(app_.TaskbarWindow(), text);
 }
 
-// One by one in a fixed order: Stop goes off before the others come back, and comes on after
-// they have gone.
-void FormJobWindow::SetBusy(bool busy) {
-  if (!busy) form_.StopButton.SetEnabled(false);
-  form_.StartAdvToolButton.SetEnabled(!busy);
-  form_.SaveAdvDirectoryEdit.SetEnabled(!busy);  // its button follows
-  form_.OpenLabel.SetEnabled(!busy);
-  form_.AviALComboBox.SetEnabled(!busy);
-  form_.LinkAdvEdit.SetEnabled(!busy);
-  if (busy) form_.StopButton.SetEnabled(true);
-}
+void FormJobWindow::SetBusy(bool busy) { ShowBusy(form_.rows, busy); }
 
 void FormJobWindow::ShowOnTaskbar(TBPFLAG state, int percent) {
   taskbar_ = {state, percent};

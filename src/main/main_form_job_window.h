@@ -10,16 +10,42 @@
 
 #include "job/job_window.h"
 #include "job/transfer_rate.h"
+#include "main/deferred_end.h"
+#include "main/form_controls.h"
 #include "main/main_form_services.h"
+#include "platform/ui/flat_check_box.h"
+#include "platform/ui/flat_combo_box.h"
+#include "platform/ui/flat_edit.h"
+#include "platform/ui/folder_edit.h"
+#include "platform/ui/picture_button.h"
+#include "platform/ui/status_bar.h"
 
 class Application;
-class T_mainForm;
+
+// What of the main window the job reads and shows its moments in, handed over by the window: its
+// controls under their own names, the rows of the busy state, and the window's deferred end.
+struct JobFormControls {
+  const ui::WindowHandle& window;  // the owner of the job's dialogs and of the encoder's start
+  ui::FlatEdit& LinkAdvEdit;
+  ui::FolderEdit& SaveAdvDirectoryEdit;
+  ui::FlatComboBox& AviALComboBox;
+  ui::FlatCheckBox& ProxyALCheckBox;
+  ui::FlatEdit& ServerALEdit;
+  ui::FlatEdit& PortALEdit;
+  ui::StatusBar& MainStatusBar;
+  ui::PictureButton& StopButton;
+  const ControlTable& rows;
+  const DeferredEnd& end;
+
+  HWND hwnd() const { return window.hwnd(); }
+  bool CloseRequested() const { return end.CloseRequested(); }
+};
 
 class FormJobWindow final : public JobWindow {
  public:
   // The dialogs, the taskbar button (the application's taskbar window's) and the decimal
   // separator are the services' (kept by reference: they outlive this window).
-  FormJobWindow(T_mainForm& form, Application& app, const FormServices& services);
+  FormJobWindow(const JobFormControls& form, Application& app, const FormServices& services);
 
   std::string LinkText() override;
   std::string SaveFolder() override;
@@ -56,7 +82,7 @@ class FormJobWindow final : public JobWindow {
   void UpdateTips(bool now);
   void SetTaskbarTooltip(const std::string& text);
 
-  T_mainForm& form_;
+  JobFormControls form_;
   Application& app_;
   const FormServices& services_;
   std::optional<std::string> text_before_wait_;  // the transfer text a retry wait's text covers

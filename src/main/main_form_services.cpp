@@ -5,7 +5,7 @@
 #include <random>
 
 #include "main/layout.h"
-#include "main/message_box.h"
+#include "main/centred_message_box.h"
 #include "main/question_dialog.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/taskbar_progress.h"
@@ -37,7 +37,7 @@ FormServices MakeRealFormServices() {
   services.partner_coin = PartnerCoin;
   services.documents_folder = DocumentsFolder;
   services.open = ShellOpen;
-  services.show_error = [](HWND owner, const std::string& text) {
+  services.show_job_message = [](HWND owner, const std::string& text) {
     CentredMessageBox(owner, text, "Error", MB_OK | MB_ICONERROR);
   };
   services.ask_yes_no = [](HWND owner, const std::string& text) { return AskQuestion(owner, "Information", text); };

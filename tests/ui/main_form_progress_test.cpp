@@ -32,7 +32,7 @@ class ProgressTest : public MainFormTest {
     services_.decimal_separator = [this] { return separator_; };
     services_.taskbar_tooltip = [this](HWND, const std::string& text) { tooltips_.push_back(text); };
     services_.clock = [this] { return now_; };
-    adapter_.emplace(*form_, app_, services_);
+    adapter_.emplace(form_->JobControls(), app_, services_);
   }
   void TearDown() override {
     adapter_.reset();
@@ -107,6 +107,44 @@ TEST_F(ProgressTest, BusyAndIdleSetTheSixControls) {
   EXPECT_EQ(taskbar_, (std::vector<Taskbar>{{TBPF_INDETERMINATE, 0}})) << "until the first length is known";
   adapter_->Idle();
   EXPECT_EQ(Controls(), idle);
+}
+
+// Which of the six controls was enabled or disabled, in the order it happened ("+Stop", "-Start").
+class EnableOrder {
+ public:
+  explicit EnableOrder(const T_mainForm& f)
+      : windows_{{f.StartAdvToolButton.hwnd(), "Start"}, {f.SaveAdvDirectoryEdit.hwnd(), "Folder"},
+                 {f.OpenLabel.hwnd(), "Open"},           {f.AviALComboBox.hwnd(), "Format"},
+                 {f.LinkAdvEdit.hwnd(), "Link"},         {f.StopButton.hwnd(), "Stop"}} {
+    for (const auto& [window, name] : windows_)
+      SetWindowSubclass(window, Record, reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(name));
+  }
+  ~EnableOrder() {
+    for (const auto& [window, name] : windows_) RemoveWindowSubclass(window, Record, reinterpret_cast<UINT_PTR>(this));
+  }
+  std::vector<std::string> seen;
+
+ private:
+  static LRESULT CALLBACK Record(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR self, DWORD_PTR name) {
+    if (msg == WM_ENABLE) {
+      const std::string control = reinterpret_cast<const char*>(name);
+      reinterpret_cast<EnableOrder*>(self)->seen.push_back((wp ? "+" : "-") + control);
+    }
+    return DefSubclassProc(w, msg, wp, lp);
+  }
+  std::vector<std::pair<HWND, const char*>> windows_;
+};
+
+TEST_F(ProgressTest, StopGoesOffBeforeTheOthersComeBackAndComesOnAfterTheyHaveGone) {
+  adapter_->Idle();
+  EnableOrder order(*form_);
+  adapter_->Busy();
+  ASSERT_EQ(order.seen.size(), 6u);
+  EXPECT_EQ(order.seen.back(), "+Stop");
+  order.seen.clear();
+  adapter_->Idle();
+  ASSERT_EQ(order.seen.size(), 6u);
+  EXPECT_EQ(order.seen.front(), "-Stop");
 }
 
 // The fetch's ends: the bar full after a complete or stopped one; a failure stays on the button

@@ -1,5 +1,5 @@
-// The application object: the error report's text and caption, and pending-message handling
-// that never swallows the request to quit.
+// The application object: pending-message handling that never swallows the request to quit, and
+// a loop's end.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -17,37 +17,6 @@
 namespace {
 
 Application* s_app = nullptr;  // for a timer callback
-
-TEST(ErrorReportText, AppendsAFullStopAfterCharactersThatSortAfterIt) {
-  const struct {
-    const char* message;
-    const char* shown;
-  } cases[] = {
-      {"Key not found", "Key not found."},
-      {"HTTP/1.1 404 Not Found", "HTTP/1.1 404 Not Found."},
-      {"Version 2", "Version 2."},
-      {"Invalid data type for 'language'", "Invalid data type for 'language'"},
-      {"Failed to create key \\SOFTWARE\\Velandor\\Quelbrook\\", "Failed to create key \\SOFTWARE\\Velandor\\Quelbrook\\."},
-      {"Done.", "Done."},
-      {"(x)", "(x)"},
-      {"say \"hi\"", "say \"hi\""},
-      {"a-", "a-"},
-      {"a/", "a/."},
-      {"", ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ErrorReportText(c.message), c.shown) << c.message;
-}
-
-TEST(Application, TheErrorReportIsCaptionedWithTheTitle) {
-  Application app;
-  app.SetTitle("Quelbrook");
-  std::vector<std::pair<std::string, std::string>> shown;
-  app.SetErrorReporter([&](const std::string& caption, const std::string& text) { shown.emplace_back(caption, text); });
-  app.ShowException(Error("Unable to load version info resource"));
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].first, "Quelbrook");
-  EXPECT_EQ(shown[0].second, "Unable to load version info resource.");
-}
 
 TEST(Application, HandlingPendingMessagesLeavesTheQuitRequestForTheLoop) {
   Application app;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/ascii.h"
 #include "platform/error.h"
 #include "platform/http/continued_body.h"
 #include "platform/http/http_connection.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-const char kClosedGracefully[] = "Connection Closed Gracefully.";
 constexpr int kMaxRequests = 15;
 constexpr int kMaxInterimResponses = 20;
 // How much of what the file holds a continued fetch asks for again, to compare it.
@@ -37,17 +37,6 @@ std::optional<FetchFailure::Kind> ConnectFailureKind(int socket_error) {
     default: return std::nullopt;
   }
 }
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i)
-    if (Lower(text[i]) != Lower(prefix[i])) return false;
-  return true;
-}
-
-bool SameWord(const std::string& a, const std::string& b) { return a.size() == b.size() && StartsWithNoCase(a, b); }
 
 bool IsRedirect(const ResponseHead& head) {
   const std::string* location = head.Find("Location");
@@ -268,8 +257,8 @@ class Client : public HttpClient {
                       range->last < range->complete &&
                       (!resume.answered || resume.total < 0 || range->complete == resume.total) &&
                       (framing.kind != BodyFraming::kLength || framing.length == range->last - range->first + 1) &&
-                      !(type && StartsWithNoCase(*type, "multipart/byteranges")) &&
-                      !(coding && !coding->empty() && !SameWord(*coding, "identity")) &&
+                      !(type && AsciiStartsWithNoCase(*type, "multipart/byteranges")) &&
+                      !(coding && !coding->empty() && !AsciiEqualNoCase(*coding, "identity")) &&
                       !(etag && !resume.etag.empty() && *etag != resume.etag);
     if (!same) {
       Finish(false);

@@ -41,6 +41,9 @@ class FetchFailure : public Error {
   std::string retry_after_;
 };
 
+// What a connection closed before the answer or its body was complete is told as (kLost).
+inline constexpr char kClosedGracefully[] = "Connection Closed Gracefully.";
+
 // What a fetch that continues a file knows of the first answer of the download. The job keeps it
 // across its tries; the client fills it in from the first answer that carries the body.
 struct ResumeState {

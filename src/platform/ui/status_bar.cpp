@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/ui/font.h"
+#include "platform/ui/painting.h"
 #include "platform/ui/progress_bands.h"
 #include "platform/ui/rich_label.h"
 
