@@ -22,6 +22,6 @@ class ControlTable {
 };
 
 // The busy state (a download runs) or the idle state: each row's WhenBusy, one control after the
-// other in the rows' order, except that Stop's kind (On) goes off before the others come back and
-// comes on after they have gone.
+// other in the order of their busy_row, except that Stop's kind (On) goes off before the others
+// come back and comes on after they have gone.
 void ShowBusy(const ControlTable& controls, bool busy);

@@ -26,13 +26,13 @@ enum class LayoutParent { Window, MainStatusBar, Panel1 };
       .font = FontRole::None, .ink = kRed, .paper = kButtonFace) \
   ROW(StopButton, PictureButton, &T_mainForm::StopButtonClick, .parent = LayoutParent::MainStatusBar, \
       .rect = {410, 2, 20, 17}, .text = "Stop", .font = FontRole::None, .paper = kButtonFace, .flags = kDisabled, \
-      .picture = IDB_STOP, .picture2 = IDB_STOP_GREY, .when_busy = WhenBusy::On) \
+      .picture = IDB_STOP, .picture2 = IDB_STOP_GREY, .when_busy = WhenBusy::On, .busy_row = 6) \
   ROW(Panel1, Panel, nullptr, .parent = LayoutParent::Window, .rect = {0, 0, 556, 270}, .paper = kCream) \
   ROW(LogoImage, PictureBox, nullptr, .parent = LayoutParent::Panel1, .rect = {9, 8, 205, 50}, \
       .font = FontRole::None, .picture = IDB_LOGO) \
   ROW(StartAdvToolButton, FlatButton, &T_mainForm::StartAdvToolButtonClick, .parent = LayoutParent::Panel1, \
       .rect = {409, 169, 112, 19}, .text = "Start", .font = FontRole::Button, .ink = kRed, \
-      .shade = Rgb(254, 196, 196), .when_busy = WhenBusy::Off) \
+      .shade = Rgb(254, 196, 196), .when_busy = WhenBusy::Off, .busy_row = 1) \
   ROW(SaveToHTMLabel, RichLabel, nullptr, .parent = LayoutParent::Panel1, .rect = {5, 95, 50, 17}, \
       .text = "Save To:", .font = FontRole::Text) \
   ROW(LinkHTMLabel, RichLabel, nullptr, .parent = LayoutParent::Panel1, .rect = {17, 171, 32, 17}, .text = "Link:", \
@@ -51,20 +51,21 @@ enum class LayoutParent { Window, MainStatusBar, Panel1 };
       .text = "Save As:", .font = FontRole::Text) \
   ROW(OpenLabel, LinkLabel, &T_mainForm::OpenLabelClick, .parent = LayoutParent::Panel1, \
       .rect = {473, 92, 41, 13}, .text = "Open ...", .font = FontRole::Link, .ink = kRed, \
-      .auto_width = ui::AutoWidth::KeepLeft, .when_busy = WhenBusy::Off) \
+      .auto_width = ui::AutoWidth::KeepLeft, .when_busy = WhenBusy::Off, .busy_row = 3) \
   ROW(qorLabel, LinkLabel, &T_mainForm::qorLabelClick, .parent = LayoutParent::Panel1, \
       .rect = {294, 34, 174, 13}, .text = kPartnerBAddress, .font = FontRole::Link, .ink = kRed, \
       .auto_width = ui::AutoWidth::KeepCentre, .flags = kHidden) \
   ROW(LinkAdvEdit, FlatEdit, nullptr, .parent = LayoutParent::Panel1, .rect = {56, 169, 344, 19}, \
       .font = FontRole::Text, .paper = kWindowBackground, .border = Rgb(127, 157, 185), .flags = kSelectAllOnFocus, \
-      .limit = 255, .named_by = ControlId::LinkHTMLabel, .when_busy = WhenBusy::Off) \
+      .limit = 255, .named_by = ControlId::LinkHTMLabel, .when_busy = WhenBusy::Off, .busy_row = 5) \
   ROW(ExampleMemo, FlatEdit, nullptr, .parent = LayoutParent::Panel1, .rect = {98, 155, 220, 14}, \
       .make_text = SampleLink, .font = FontRole::SmallText, .paper = kWindowBackground, \
       .flags = kNoBorder | kReadOnly | kNoTabStop, .named_by = ControlId::ExampleHTMLabel) \
   ROW(SaveAdvDirectoryEdit, FolderEdit, nullptr, .parent = LayoutParent::Panel1, .rect = {56, 91, 401, 18}, \
-      .picture = IDB_DOTS, .named_by = ControlId::SaveToHTMLabel, .when_busy = WhenBusy::Off) \
+      .picture = IDB_DOTS, .named_by = ControlId::SaveToHTMLabel, .when_busy = WhenBusy::Off, .busy_row = 2) \
   ROW(AviALComboBox, FlatComboBox, nullptr, .parent = LayoutParent::Panel1, .rect = {57, 116, 145, 21}, \
-      .text = "AVI\nMPEG\nFLV", .named_by = ControlId::SaveAsHTMLabel, .when_busy = WhenBusy::Off) \
+      .text = "AVI\nMPEG\nFLV", .named_by = ControlId::SaveAsHTMLabel, .when_busy = WhenBusy::Off, \
+      .busy_row = 4) \
   ROW(ProxyALCheckBox, FlatCheckBox, &T_mainForm::ProxyALCheckBoxClick, .parent = LayoutParent::Panel1, \
       .rect = {15, 209, 112, 17}, .text = "Use HTTP proxy", .font = FontRole::CheckBox, .ink = kRed, \
       .paper = kCream, .auto_width = ui::AutoWidth::KeepLeft) \
@@ -155,6 +156,8 @@ struct ControlPlace {
   // The label whose text, without its colon, names this field for screen readers (Count: none).
   ControlId named_by = ControlId::Count;
   WhenBusy when_busy = WhenBusy::Kept;
+  // Its place in the order in which a download's start and end switch the controls (1 first).
+  int busy_row = 0;
 };
 
 inline constexpr char kNoteRichText[] =

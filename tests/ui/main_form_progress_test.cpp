@@ -135,16 +135,15 @@ class EnableOrder {
   std::vector<std::pair<HWND, const char*>> windows_;
 };
 
-TEST_F(ProgressTest, StopGoesOffBeforeTheOthersComeBackAndComesOnAfterTheyHaveGone) {
+// One by one in the rows' order; Stop goes off first and comes on last.
+TEST_F(ProgressTest, TheSixControlsSwitchInTheirRowsOrder) {
   adapter_->Idle();
   EnableOrder order(*form_);
   adapter_->Busy();
-  ASSERT_EQ(order.seen.size(), 6u);
-  EXPECT_EQ(order.seen.back(), "+Stop");
+  EXPECT_EQ(order.seen, (std::vector<std::string>{"-Start", "-Folder", "-Open", "-Format", "-Link", "+Stop"}));
   order.seen.clear();
   adapter_->Idle();
-  ASSERT_EQ(order.seen.size(), 6u);
-  EXPECT_EQ(order.seen.front(), "-Stop");
+  EXPECT_EQ(order.seen, (std::vector<std::string>{"-Stop", "+Start", "+Folder", "+Open", "+Format", "+Link"}));
 }
 
 // The fetch's ends: the bar full after a complete or stopped one; a failure stays on the button
