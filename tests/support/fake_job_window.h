@@ -26,6 +26,17 @@ class FakeJobWindow : public JobWindow {
   std::string proxy_server;
   std::string proxy_port;
 
+  // The fields of an FLV job for the usual test video, fetched through a proxy on this machine
+  // (a test server that answers the proxy's requests).
+  void AskForTheTestVideo(const std::string& save_folder, int proxy) {
+    link = "http://youtube.com/watch?v=abcdefghijk";
+    folder = save_folder;
+    format = 2;
+    proxy_ticked = true;
+    proxy_server = "127.0.0.1";
+    proxy_port = std::to_string(proxy);
+  }
+
   // Answers to the overwrite question, first first; Yes when none is left.
   std::deque<Answer> answers;
   // Runs inside every HandlePendingMessages, as the window's handlers would.

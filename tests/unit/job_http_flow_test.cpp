@@ -17,12 +17,7 @@ namespace {
 class HttpJobFlow : public ::testing::Test {
  protected:
   HttpJobFlow() {
-    window.link = "http://youtube.com/watch?v=abcdefghijk";
-    window.folder = folder.str();
-    window.format = 2;
-    window.proxy_ticked = true;
-    window.proxy_server = "127.0.0.1";
-    window.proxy_port = std::to_string(server.port());
+    window.AskForTheTestVideo(folder.str(), server.port());
     JobServices services;
     services.make_client = clients.Factory();
     services.files = MakeFileSystem();

@@ -31,12 +31,7 @@ std::string Part(int64_t first, int64_t sent) {
 class StopFlow : public ::testing::Test {
  protected:
   StopFlow() {
-    window.link = "http://youtube.com/watch?v=abcdefghijk";
-    window.folder = folder.str();
-    window.format = 2;
-    window.proxy_ticked = true;
-    window.proxy_server = "127.0.0.1";
-    window.proxy_port = std::to_string(server.port());
+    window.AskForTheTestVideo(folder.str(), server.port());
   }
 
   void TearDown() override { EXPECT_FALSE(clients.fired()) << "a fetch was still running after 10 s"; }
