@@ -131,6 +131,12 @@ void Program::ExpectCleanExit() {
   EXPECT_EQ(code, 0u) << "quelbrook.exe ended with exit code 0x" << std::hex << code;
 }
 
+void Program::Kill() {
+  exit_checked_ = true;
+  TerminateProcess(process_.get(), 1);
+  WaitForSingleObject(process_.get(), static_cast<DWORD>(kLongWaitMs));
+}
+
 bool Program::Close(int timeout_ms) {
   if (!Running()) {
     ExpectCleanExit();

@@ -38,6 +38,8 @@ class Program {
   bool WaitEnded(int timeout_ms);
   // Asks the window to close and waits for the process; false when it had to be terminated.
   bool Close(int timeout_ms = 30000);
+  // Ends the process at once, as a crash or a power cut would: no exit code is expected of it.
+  void Kill();
 
  private:
   void ExpectCleanExit();

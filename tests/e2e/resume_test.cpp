@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,6 +90,43 @@ TEST_F(Resume, ABodyDroppedThreeTimesArrivesWholeAndTheCountNeverGoesBack) {
     last = std::max(last, figure);
   }
   EXPECT_EQ(window().PanelText(3), "  5.00 Mb of 5.00 Mb");
+}
+
+// A program ended in the middle of a transfer leaves its file at the whole length, zeros past what
+// it wrote; the next program's Start continues from about the bytes it wrote, not from the start.
+TEST_F(Resume, AProgramKilledMidTransferContinuesFromWhatItWrote) {
+  const size_t size = 3000000, sent = 1500000;
+  const std::string body = Body(size, 11);
+  // The server goes quiet after the first half, long enough for the kill (a stall is a minute).
+  proxy_->Connection().Request().Send(OkHead(size) + body.substr(0, sent)).Pause(15000).Close();
+  // The next program's request is answered with the whole file: what it asks for is what counts.
+  proxy_->Connection().Request().Send(OkHead(size) + body);
+  StartJob("flvKilled", kFlv);
+  // Bytes are shown once written; the last piece before the pause may wait for the next.
+  ASSERT_TRUE(WaitUntil([&] { return FirstFigure(window().PanelText(3)) >= 1400000; }, 60000))
+      << "the first half was not shown; last text: " << window().PanelText(3);
+  program().Kill();
+  const std::optional<std::string> left = ReadWhole(Temporary("flvKilled", kFlv));
+  ASSERT_TRUE(left);
+  ASSERT_EQ(left->size(), size) << "the file is sized up front";
+
+  // A new program, with the same folder and proxy.
+  window_ = std::make_unique<MainWindow>(program());
+  ASSERT_TRUE(WindowHasControls(program()));
+  window().SetText(Control::SaveAdvDirectoryEdit, folder_);
+  SetProxyBox(true);
+  SetProxy("127.0.0.1", std::to_string(proxy_->port()));
+  StartJob("flvKilled", kFlv);
+  ASSERT_TRUE(WaitJobDone("flvKilled", kFlv)) << "last text: " << window().PanelText(3);
+  EXPECT_TRUE(SameBytes(ReadWhole(Target("flvKilled", kFlv)), body));
+  const std::vector<std::string> requests = proxy_->Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  const size_t range = requests[1].find("\r\nRange: bytes=");
+  ASSERT_NE(range, std::string::npos) << "the next Start fetched everything again: " << requests[1];
+  // It asks again for a little of what it holds, to compare it.
+  const long long from = std::stoll(requests[1].substr(range + 15));
+  EXPECT_GE(from, 1400000 - 65536) << requests[1];
+  EXPECT_LE(from, static_cast<long long>(sent)) << requests[1];
 }
 
 }  // namespace
