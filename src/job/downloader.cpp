@@ -100,7 +100,7 @@ bool Downloader::Fetch(const JobNames& names) {
     std::string server = window_.ProxyServer();
     client->SetProxy(server, ParsePortText(window_.ProxyPort()));
   }
-  FetchProgress progress(window_, state_, *client);
+  FetchProgress progress(window_, state_, *client, services_.progress_clock);
   client->SetEvents(&progress);
   // On every path the client goes before the events it was given.
   struct ReleaseClient {
