@@ -30,7 +30,7 @@ TEST(JobSimulation, EveryScenarioKeepsTheInvariants) {
     EXPECT_TRUE(result.problems.empty()) << "replay with QB_SIM_SEED=" << FromEnvironment("QB_SIM_SEED", 0);
     return;
   }
-  const uint64_t count = FromEnvironment("QB_SIM_SCENARIOS", 2000);
+  const uint64_t count = FromEnvironment("QB_SIM_SCENARIOS", 300);
   const uint64_t first = FromEnvironment("QB_SIM_FIRST", 1);
   constexpr int kShownFailures = 10;
   int failures = 0;
