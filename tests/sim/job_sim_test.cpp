@@ -10,7 +10,21 @@
 
 #include "tests/sim/sim_scenario.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
+
+// Scenarios make and drop files of megabytes by the thousand: kept in the heap, their pages are
+// not handed back to the system and faulted in again each time.
+[[maybe_unused]] const bool kHeapKept = [] {
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 512 << 20);
+#endif
+  return true;
+}();
 
 uint64_t FromEnvironment(const char* name, uint64_t otherwise) {
   const char* value = std::getenv(name);

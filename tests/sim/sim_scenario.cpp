@@ -1,6 +1,7 @@
 #include "tests/sim/sim_scenario.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <random>
@@ -122,11 +123,12 @@ class Scenario {
 std::string Scenario::Noise(size_t size, uint8_t salt) {
   std::string bytes(size, '\0');
   uint64_t x = random_() | 1;
-  for (size_t i = 0; i < size; ++i) {
+  for (size_t i = 0; i < size; i += 8) {
     x ^= x << 13;
     x ^= x >> 7;
     x ^= x << 17;
-    bytes[i] = static_cast<char>((x >> 24) ^ salt);
+    const uint64_t word = x ^ (0x0101010101010101ull * salt);
+    std::memcpy(&bytes[i], &word, std::min<size_t>(8, size - i));
   }
   return bytes;
 }
@@ -182,7 +184,7 @@ void Scenario::Draw() {
       changed.etag = Chance(0.7) ? "\"changed\"" : std::string();
       d += ", changes";
     }
-    plan_.versions.push_back(changed);
+    plan_.versions.push_back(std::move(changed));
     plan_.change_at = static_cast<int>(Pick(6));
     d += " at request " + std::to_string(plan_.change_at + 1);
   }
