@@ -51,6 +51,12 @@ TEST(JobSimulation, EveryScenarioKeepsTheInvariants) {
   const auto start = std::chrono::steady_clock::now();
   for (uint64_t seed = first; seed < first + count; ++seed) {
     const SimResult result = RunScenario(seed);
+    if ((seed - first + 1) % 10000 == 0) {
+      const double so_far = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      std::printf("%llu scenarios in %.0f s, %d failed\n", static_cast<unsigned long long>(seed - first + 1), so_far,
+                  failures);
+      std::fflush(stdout);
+    }
     if (result.problems.empty()) continue;
     if (++failures <= kShownFailures)
       ADD_FAILURE() << Report(result) << "replay with QB_SIM_SEED=" << seed;
