@@ -6,15 +6,15 @@
 // nothing past its range, however it is framed.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <optional>
-#include <vector>
-#include <climits>
-#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/error.h"
 #include "platform/http/http_client.h"
@@ -151,9 +151,12 @@ class FuzzConnection final : public Connection {
     closed_ = false;
     if (port < 1 || port > 65535) ThrowSocketError(10049);
     switch (input_->ConsumeIntegralInRange<int>(0, 15)) {
-      case 0: ThrowSocketError(10061);
-      case 1: ThrowSocketError(10060);
-      default: break;
+      case 0:
+        ThrowSocketError(10061);
+      case 1:
+        ThrowSocketError(10060);
+      default:
+        break;
     }
     open_ = true;
   }
@@ -194,7 +197,8 @@ class FuzzConnection final : public Connection {
       case 1:
         Close();
         ThrowSocketError(10054);
-      default: break;
+      default:
+        break;
     }
     const size_t n = std::min({size, answer_.size(), input_->ConsumeIntegralInRange<size_t>(1, 8192)});
     std::memcpy(buffer, answer_.data(), n);

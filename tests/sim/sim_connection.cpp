@@ -117,8 +117,8 @@ ByteSource::Result SimConnection::Read(char* buffer, size_t size, size_t* got, i
                                : next.bytes.data();
         std::memcpy(buffer, from + taken_, n);
         server_.Served(next.version, next.offset + static_cast<int64_t>(taken_), n);
-        clock_.Advance(std::max<SimClock::Micros>(1, static_cast<SimClock::Micros>(n) * SimClock::kSecond /
-                                                         std::max<int64_t>(1, server_.Plan().rate)));
+        clock_.Advance(std::max<SimClock::Micros>(
+            1, static_cast<SimClock::Micros>(n) * SimClock::kSecond / std::max<int64_t>(1, server_.Plan().rate)));
         taken_ += n;
         if (taken_ == next.Size()) {
           answer_.pop_front();

@@ -29,17 +29,16 @@ class SimFiles::Handle final : public TempFile {
   void Write(const char* data, size_t size) override {
     File& file = Get();
     auto full = files_.full_at_.find(path_);
-    if (full != files_.full_at_.end() && position_ + static_cast<int64_t>(size) > full->second)
-      throw Error(kFull);
-    if (file.data.size() < static_cast<size_t>(position_) + size) file.data.resize(static_cast<size_t>(position_) + size);
+    if (full != files_.full_at_.end() && position_ + static_cast<int64_t>(size) > full->second) throw Error(kFull);
+    if (file.data.size() < static_cast<size_t>(position_) + size)
+      file.data.resize(static_cast<size_t>(position_) + size);
     std::memcpy(&file.data[static_cast<size_t>(position_)], data, size);
     position_ += static_cast<int64_t>(size);
   }
   void Reserve(int64_t size) override {
     File& file = Get();
     auto full = files_.full_at_.find(path_);
-    if (files_.Fails(Op::kReserve, path_) || (full != files_.full_at_.end() && size > full->second))
-      throw Error(kFull);
+    if (files_.Fails(Op::kReserve, path_) || (full != files_.full_at_.end() && size > full->second)) throw Error(kFull);
     file.data.resize(static_cast<size_t>(size));
   }
   void CutAtPosition() override { Get().data.resize(static_cast<size_t>(position_)); }

@@ -18,7 +18,8 @@ class SimRunner final : public EncoderRunner {
   SimClock::Micros runs_for = 0;
 
   RunOutcome Run(const std::string&, const std::string& parameters, EncoderStop& stop) override {
-    if (ends == Ends::kNotStarted) return {RunOutcome::Kind::NotStarted, 0, "The system cannot find the file specified."};
+    if (ends == Ends::kNotStarted)
+      return {RunOutcome::Kind::NotStarted, 0, "The system cannot find the file specified."};
     bool ended = false;
     stop.End() = [&ended] { ended = true; };
     struct Clear {

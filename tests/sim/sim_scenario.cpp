@@ -33,18 +33,22 @@ struct UserAction {
 
 const char* ActionName(UserAction::Kind kind) {
   switch (kind) {
-    case UserAction::kStop: return "stop";
-    case UserAction::kClose: return "close";
-    case UserAction::kSecondStart: return "start";
-    case UserAction::kEndSession: return "log-off";
+    case UserAction::kStop:
+      return "stop";
+    case UserAction::kClose:
+      return "close";
+    case UserAction::kSecondStart:
+      return "start";
+    case UserAction::kEndSession:
+      return "log-off";
   }
   return "";
 }
 
 const char* FaultName(SimFault fault) {
-  static const char* kNames[] = {"drop", "reset", "stall", "long-stall", "silent", "slow-head", "status",
-                                 "204", "redirect", "range-ignored", "range-wrong", "overrun", "length-long",
-                                 "interim", "stale", "refused", "connect-timeout"};
+  static const char* kNames[] = {"drop",        "reset",   "stall",    "long-stall",    "silent",         "slow-head",
+                                 "status",      "204",     "redirect", "range-ignored", "range-wrong",    "overrun",
+                                 "length-long", "interim", "stale",    "refused",       "connect-timeout"};
   return kNames[static_cast<int>(fault)];
 }
 
@@ -139,8 +143,10 @@ std::vector<UserAction> Scenario::DrawActions() {
   for (int i = 0; i < n; ++i) {
     UserAction action{};
     const uint64_t k = Pick(10);
-    action.kind = k < 5 ? UserAction::kStop : k < 7 ? UserAction::kSecondStart : k < 9 ? UserAction::kClose
-                                                                                        : UserAction::kEndSession;
+    action.kind = k < 5   ? UserAction::kStop
+                  : k < 7 ? UserAction::kSecondStart
+                  : k < 9 ? UserAction::kClose
+                          : UserAction::kEndSession;
     const SimClock::Micros span = Chance(0.5) ? 5 * SimClock::kSecond : 120 * SimClock::kSecond;
     action.at = static_cast<SimClock::Micros>(Pick(static_cast<uint64_t>(span)));
     action.format = static_cast<int>(Pick(3));
@@ -156,19 +162,27 @@ void Scenario::Draw() {
   const uint64_t s = Pick(100);
   // Most are small, so that many play a second; one in twelve is over the 1 MiB a try must bring
   // for a fresh count of tries, and a crash there must not lose what the disk holds.
-  const size_t size = s < 5 ? 0 : s < 10 ? 1 + Pick(100) : s < 80 ? 1 + Pick(200000) : s < 92 ? 200000 + Pick(1000000)
-                                                                                            : 1100000 + Pick(2100000);
+  const size_t size = s < 5    ? 0
+                      : s < 10 ? 1 + Pick(100)
+                      : s < 80 ? 1 + Pick(200000)
+                      : s < 92 ? 200000 + Pick(1000000)
+                               : 1100000 + Pick(2100000);
   plan_.hostile_headers = Chance(0.15);
   auto etag = [&](int v) -> std::string {
     switch (Pick(plan_.hostile_headers ? 5 : 4)) {
-      case 0: return {};
-      case 1: return "W/\"w" + std::to_string(v) + "\"";
-      case 4: return "\"v" + std::to_string(v) + "\x01\"";
-      default: return "\"v" + std::to_string(v) + "-" + std::to_string(seed_ % 1000) + "\"";
+      case 0:
+        return {};
+      case 1:
+        return "W/\"w" + std::to_string(v) + "\"";
+      case 4:
+        return "\"v" + std::to_string(v) + "\x01\"";
+      default:
+        return "\"v" + std::to_string(v) + "-" + std::to_string(seed_ % 1000) + "\"";
     }
   };
   plan_.versions.push_back({Noise(size, 0), etag(0)});
-  d += " " + std::to_string(size) + " B etag[" + (plan_.versions[0].etag.empty() ? "none" : plan_.versions[0].etag) + "]";
+  d += " " + std::to_string(size) + " B etag[" + (plan_.versions[0].etag.empty() ? "none" : plan_.versions[0].etag) +
+       "]";
   if (Chance(0.25)) {
     SimVideo changed;
     if (Chance(0.5) && size > 1000 && !plan_.versions[0].etag.empty()) {
@@ -194,8 +208,10 @@ void Scenario::Draw() {
   d += ", ";
   d += kFramings[plan_.framing];
   const uint64_t r = Pick(20);
-  plan_.ranges = r < 12 ? SimServerPlan::kHonoured : r < 15 ? SimServerPlan::kIgnored : r < 17 ? SimServerPlan::kWrong
-                                                                                           : SimServerPlan::kAnyRanges;
+  plan_.ranges = r < 12   ? SimServerPlan::kHonoured
+                 : r < 15 ? SimServerPlan::kIgnored
+                 : r < 17 ? SimServerPlan::kWrong
+                          : SimServerPlan::kAnyRanges;
   static const char* kRanges[] = {"range honoured", "range ignored", "range wrong", "range any"};
   d += ", ";
   d += kRanges[plan_.ranges];
@@ -220,8 +236,8 @@ void Scenario::Draw() {
   plan_.piece = static_cast<int64_t>(512 + Pick(65536));
   plan_.rate = static_cast<int64_t>(100000 + Pick(50000000));
   // The clock: any day, February and a 29 February among them.
-  static const int64_t kDays[] = {1706745600 /* 2024-02-01 */, 1709164800 /* 2024-02-29 */,
-                                  1704067200 /* 2024-01-01 */, 1835395200 /* 2028-02-29 */};
+  static const int64_t kDays[] = {1706745600 /* 2024-02-01 */, 1709164800 /* 2024-02-29 */, 1704067200 /* 2024-01-01 */,
+                                  1835395200 /* 2028-02-29 */};
   clock_.SetUnixBase(Chance(0.5) ? kDays[Pick(4)] + static_cast<int64_t>(Pick(86400))
                                  : 1577836800 + static_cast<int64_t>(Pick(10 * 365 * 86400ull)));
   server_ = std::make_unique<SimServer>(std::move(plan_), clock_, random_());
@@ -269,7 +285,10 @@ void Scenario::Draw() {
       const uint64_t which = Pick(3);
       const std::string path = which == 0 ? names.temp : which == 1 ? names.target : SetAsideName(names.target, 1);
       failures_.push_back({kOps[op], path});
-      d += std::string(", ") + kOpNames[op] + " of " + (which == 0 ? "temp" : which == 1 ? "target" : "earlier") +
+      d += std::string(", ") + kOpNames[op] + " of " +
+           (which == 0   ? "temp"
+            : which == 1 ? "target"
+                         : "earlier") +
            " fails";
     }
     if (Chance(0.3) && size > 0) {
@@ -282,8 +301,10 @@ void Scenario::Draw() {
   // The encoder.
   runner_ = std::make_unique<SimRunner>(files_, clock_, *window_);
   const uint64_t e = Pick(20);
-  runner_->ends = e < 16 ? SimRunner::Ends::kClean : e < 18 ? SimRunner::Ends::kExitCode
-                  : e < 19 ? SimRunner::Ends::kNotStarted : SimRunner::Ends::kNoFile;
+  runner_->ends = e < 16   ? SimRunner::Ends::kClean
+                  : e < 18 ? SimRunner::Ends::kExitCode
+                  : e < 19 ? SimRunner::Ends::kNotStarted
+                           : SimRunner::Ends::kNoFile;
   runner_->runs_for = static_cast<SimClock::Micros>(Pick(5 * SimClock::kSecond));
   if (window_->format != 2 && e >= 16) d += ", encoder fails";
   // The user.
@@ -299,7 +320,8 @@ void Scenario::Draw() {
     later_start_ = true;
     later_actions_ = DrawActions();
     d += ", later Start";
-    for (const UserAction& a : later_actions_) d += std::string(" ") + ActionName(a.kind) + "@" + std::to_string(a.at / 1000) + "ms";
+    for (const UserAction& a : later_actions_)
+      d += std::string(" ") + ActionName(a.kind) + "@" + std::to_string(a.at / 1000) + "ms";
   }
 }
 
@@ -345,10 +367,9 @@ std::unique_ptr<Downloader> Scenario::NewProgram() {
   services.runner = std::make_unique<Runner>(*runner_);
   services.exe_folder = "C:\\Program\\";
   auto chance = std::make_shared<std::mt19937_64>(seed_ ^ 0x9e3779b97f4a7c15ull);
-  services.retry_clock = {[this] { return clock_.Now(); },
-                          [this](std::chrono::milliseconds ms) { clock_.Advance(ms.count() * 1000); },
-                          [this] { return clock_.UnixNow(); },
-                          [chance] { return std::uniform_real_distribution<double>(0, 1)(*chance); }};
+  services.retry_clock = {
+      [this] { return clock_.Now(); }, [this](std::chrono::milliseconds ms) { clock_.Advance(ms.count() * 1000); },
+      [this] { return clock_.UnixNow(); }, [chance] { return std::uniform_real_distribution<double>(0, 1)(*chance); }};
   services.progress_clock = [this] { return clock_.Now(); };
   auto program = std::make_unique<Downloader>(*window_, std::move(services));
   window_->empties = [this](const std::string& temp) { return files_.Empties(temp); };
@@ -437,8 +458,8 @@ void Scenario::Check(const std::string& label, const SimJobRecord& job, const st
       if (made_of >= 0 && !job.last_shown_by_chunk) {
         if (!job.last_shown || !job.size_at_end || *job.last_shown != *job.size_at_end)
           Problem(label, "the count shown ended at " + (job.last_shown ? std::to_string(*job.last_shown) : "nothing") +
-                             ", the download held " +
-                             (job.size_at_end ? std::to_string(*job.size_at_end) : "?") + " B");
+                             ", the download held " + (job.size_at_end ? std::to_string(*job.size_at_end) : "?") +
+                             " B");
       }
     }
   }
@@ -446,8 +467,7 @@ void Scenario::Check(const std::string& label, const SimJobRecord& job, const st
   // A target made again of the same bytes cannot be told from one left alone.
   bool same_again = false;
   for (const SimVideo& v : versions) same_again = same_again || (target && target == before && *target == v.bytes);
-  if (succeeded && made_of < 0 && !same_again)
-    Problem(label, "the job ended without a report, and without a new file");
+  if (succeeded && made_of < 0 && !same_again) Problem(label, "the job ended without a report, and without a new file");
   if (error.empty() && job.failed) Problem(label, "the fetch was shown as failed, and no report followed");
   if (succeeded && made_of >= 0 && window_->TextIsRetry())
     Problem(label, "the video was saved, and the transfer text still says \"" + window_->TransferText() + "\"");
@@ -540,8 +560,13 @@ SimResult Scenario::Play() {
     const std::optional<std::string> kept = files_.Read(names.temp);
     written_at_crash_ = 0;
     if (kept) {
-      const std::string& video = server_->Plan().versions[server_->Requests() > server_->Plan().change_at && server_->Plan().change_at >= 0 &&
-                                                        server_->Plan().versions.size() > 1 ? 1 : 0].bytes;
+      const std::string& video =
+          server_->Plan()
+              .versions[server_->Requests() > server_->Plan().change_at && server_->Plan().change_at >= 0 &&
+                                server_->Plan().versions.size() > 1
+                            ? 1
+                            : 0]
+              .bytes;
       while (written_at_crash_ < static_cast<int64_t>(std::min(kept->size(), video.size())) &&
              (*kept)[static_cast<size_t>(written_at_crash_)] == video[static_cast<size_t>(written_at_crash_)])
         ++written_at_crash_;

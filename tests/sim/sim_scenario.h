@@ -7,7 +7,7 @@
 #include <vector>
 
 struct SimResult {
-  std::string description;         // the scenario in one line
+  std::string description;            // the scenario in one line
   std::vector<std::string> problems;  // the invariants that failed, each with its job
 };
 

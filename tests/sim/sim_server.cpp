@@ -10,28 +10,41 @@ bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
 
 std::string Reason(int code) {
   switch (code) {
-    case 200: return "OK";
-    case 204: return "No Content";
-    case 206: return "Partial Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 303: return "See Other";
-    case 307: return "Temporary Redirect";
-    case 404: return "Not Found";
-    case 408: return "Request Timeout";
-    case 416: return "Range Not Satisfiable";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    case 504: return "Gateway Timeout";
+    case 200:
+      return "OK";
+    case 204:
+      return "No Content";
+    case 206:
+      return "Partial Content";
+    case 301:
+      return "Moved Permanently";
+    case 302:
+      return "Found";
+    case 303:
+      return "See Other";
+    case 307:
+      return "Temporary Redirect";
+    case 404:
+      return "Not Found";
+    case 408:
+      return "Request Timeout";
+    case 416:
+      return "Range Not Satisfiable";
+    case 429:
+      return "Too Many Requests";
+    case 500:
+      return "Internal Server Error";
+    case 502:
+      return "Bad Gateway";
+    case 503:
+      return "Service Unavailable";
+    case 504:
+      return "Gateway Timeout";
   }
   return "Whatever";
 }
 
-bool IsBusy(int code) {
-  return code == 408 || code == 429 || code == 500 || code == 502 || code == 503 || code == 504;
-}
+bool IsBusy(int code) { return code == 408 || code == 429 || code == 500 || code == 502 || code == 503 || code == 504; }
 
 SimAction Bytes(std::string text) { return {SimAction::kBytes, std::move(text), 0, -1, 0, 0}; }
 SimAction Pause(int64_t micros) { return {SimAction::kPause, {}, micros, -1, 0, 0}; }
@@ -49,8 +62,7 @@ void SlowPage(std::vector<SimAction>& out) {
 
 std::string HttpDate(int64_t t) {
   static const char* kDays[] = {"Thu", "Fri", "Sat", "Sun", "Mon", "Tue", "Wed"};
-  static const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  static const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   int64_t days = t / 86400, rest = t % 86400;
   const char* weekday = kDays[days % 7];
   // Days to civil date (H. Hinnant's algorithm).
@@ -148,14 +160,33 @@ std::string SimServer::RetryAfter() {
   std::string value;
   int64_t wait = 0;  // seconds asked for; LLONG_MAX: longer than anyone waits
   switch (random_() % 8) {
-    case 0: return {};
-    case 1: value = std::to_string(wait = 1 + random_() % 4); break;
-    case 2: value = "601"; wait = 601; break;
-    case 3: value = "99999999999999999999"; wait = LLONG_MAX; break;
-    case 4: wait = 1 + random_() % 20; value = HttpDate(now + wait); break;
-    case 5: value = HttpDate(now - 100); break;  // a date gone by: at once
-    case 6: value = HttpDate(now + 700); wait = 700; break;
-    default: value = "soon"; break;
+    case 0:
+      return {};
+    case 1:
+      value = std::to_string(wait = 1 + random_() % 4);
+      break;
+    case 2:
+      value = "601";
+      wait = 601;
+      break;
+    case 3:
+      value = "99999999999999999999";
+      wait = LLONG_MAX;
+      break;
+    case 4:
+      wait = 1 + random_() % 20;
+      value = HttpDate(now + wait);
+      break;
+    case 5:
+      value = HttpDate(now - 100);
+      break;  // a date gone by: at once
+    case 6:
+      value = HttpDate(now + 700);
+      wait = 700;
+      break;
+    default:
+      value = "soon";
+      break;
   }
   not_before_ = wait == LLONG_MAX ? LLONG_MAX : clock_.Micro() + wait * SimClock::kSecond;
   asked_wait_ = value;
@@ -167,7 +198,9 @@ std::string SimServer::CommonHeaders(int version) {
   if (!plan_.versions[static_cast<size_t>(version)].etag.empty())
     h += "ETag: " + plan_.versions[static_cast<size_t>(version)].etag + "\r\n";
   if (random_() % 4 == 0)
-    h += plan_.hostile_headers && random_() % 2 ? "Set-Cookie: s=a\x01" "b\rc; Path=/\r\n" : "Set-Cookie: s=1; Path=/\r\n";
+    h += plan_.hostile_headers && random_() % 2 ? "Set-Cookie: s=a\x01"
+                                                  "b\rc; Path=/\r\n"
+                                                : "Set-Cookie: s=1; Path=/\r\n";
   return h;
 }
 
@@ -175,9 +208,12 @@ std::string SimServer::EndHead(bool keep) const { return keep ? "\r\n" : "Connec
 
 bool SimServer::Chunked() {
   switch (plan_.framing) {
-    case SimServerPlan::kChunked: return true;
-    case SimServerPlan::kAnyFraming: return random_() % 3 == 0;
-    default: return false;
+    case SimServerPlan::kChunked:
+      return true;
+    case SimServerPlan::kAnyFraming:
+      return random_() % 3 == 0;
+    default:
+      return false;
   }
 }
 
@@ -193,8 +229,7 @@ void SimServer::Body(std::vector<SimAction>& out, int version, int64_t first, in
   int64_t at = first;
   const int64_t end = last + 1 + overrun;
   while (at < end) {
-    const int64_t piece =
-        chunked ? std::min<int64_t>(end - at, 1 + static_cast<int64_t>(random_() % 40000)) : end - at;
+    const int64_t piece = chunked ? std::min<int64_t>(end - at, 1 + static_cast<int64_t>(random_() % 40000)) : end - at;
     if (chunked) {
       char line[32];
       std::snprintf(line, sizeof line, "%llx\r\n", static_cast<unsigned long long>(piece));
@@ -214,8 +249,10 @@ std::vector<SimAction> SimServer::Whole(int version, const std::string& status, 
                                         int64_t claimed_length) {
   const int64_t size = static_cast<int64_t>(plan_.versions[static_cast<size_t>(version)].bytes.size());
   std::string head = (until_close ? "HTTP/1.0 " : "HTTP/1.1 ") + status + "\r\n" + CommonHeaders(version);
-  if (chunked) head += "Transfer-Encoding: chunked\r\n";
-  else if (!until_close) head += "Content-Length: " + std::to_string(claimed_length >= 0 ? claimed_length : size) + "\r\n";
+  if (chunked)
+    head += "Transfer-Encoding: chunked\r\n";
+  else if (!until_close)
+    head += "Content-Length: " + std::to_string(claimed_length >= 0 ? claimed_length : size) + "\r\n";
   const bool keep = plan_.keep_alive && !until_close && claimed_length < 0;
   std::vector<SimAction> out{Bytes(head + (until_close ? "\r\n" : EndHead(keep)))};
   if (size > 0) Body(out, version, 0, size - 1, chunked, 0);
@@ -264,11 +301,23 @@ std::vector<SimAction> SimServer::Redirect() {
   const int code = kCodes[random_() % 4];
   std::string location;
   switch (random_() % (plan_.hostile_headers ? 5 : 2)) {
-    case 0: location = "/get_video?video_id=abcdefghijk&hop=" + std::to_string(redirected_); break;
-    case 1: location = "http://cache2.youtube.com/get_video?video_id=abcdefghijk"; break;
-    case 2: location = "/get_video?video_id=a\x01" "b"; break;
-    case 3: location = "http://cache2.youtube.com/a\rb\tc"; break;
-    default: location = "/a b\x7f"; break;
+    case 0:
+      location = "/get_video?video_id=abcdefghijk&hop=" + std::to_string(redirected_);
+      break;
+    case 1:
+      location = "http://cache2.youtube.com/get_video?video_id=abcdefghijk";
+      break;
+    case 2:
+      location =
+          "/get_video?video_id=a\x01"
+          "b";
+      break;
+    case 3:
+      location = "http://cache2.youtube.com/a\rb\tc";
+      break;
+    default:
+      location = "/a b\x7f";
+      break;
   }
   std::string head = "HTTP/1.1 " + std::to_string(code) + " " + Reason(code) + "\r\nLocation: " + location + "\r\n";
   if (random_() % 3 == 0) head += "Set-Cookie: hop=" + std::to_string(redirected_) + "\r\n";
@@ -290,8 +339,8 @@ std::vector<SimAction> SimServer::Honest(const Request& request, int version) {
   if (request.range >= 0 && (request.if_range.empty() || request.if_range == video.etag)) {
     if (request.range >= size) {
       std::vector<SimAction> out{Bytes("HTTP/1.1 416 Range Not Satisfiable\r\n" + CommonHeaders(version) +
-                                       "Content-Range: bytes */" + std::to_string(size) +
-                                       "\r\nContent-Length: 0\r\n" + EndHead(plan_.keep_alive))};
+                                       "Content-Range: bytes */" + std::to_string(size) + "\r\nContent-Length: 0\r\n" +
+                                       EndHead(plan_.keep_alive))};
       if (!plan_.keep_alive) out.push_back(Closing());
       return out;
     }
@@ -333,13 +382,16 @@ std::vector<SimAction> SimServer::Faulty(SimFault fault, const Request& request,
   };
   const int64_t seconds = SimClock::kSecond;
   switch (fault) {
-    case SimFault::kDrop: return body_cut(Honest(request, version), Closing());
-    case SimFault::kReset: return body_cut(Honest(request, version), Resetting());
+    case SimFault::kDrop:
+      return body_cut(Honest(request, version), Closing());
+    case SimFault::kReset:
+      return body_cut(Honest(request, version), Resetting());
     case SimFault::kStall:
       return body_cut(Honest(request, version), Pause(seconds / 10 + static_cast<int64_t>(random_() % 5) * seconds));
     case SimFault::kStallLong:
       return body_cut(Honest(request, version), Pause(61 * seconds + static_cast<int64_t>(random_() % 30) * seconds));
-    case SimFault::kSilent: return {Pause(-1)};
+    case SimFault::kSilent:
+      return {Pause(-1)};
     case SimFault::kSlowHead: {
       std::vector<SimAction> out{Pause(seconds + static_cast<int64_t>(random_() % 8) * seconds)};
       std::vector<SimAction> answer = Honest(request, version);
@@ -350,17 +402,23 @@ std::vector<SimAction> SimServer::Faulty(SimFault fault, const Request& request,
       static const int kCodes[] = {404, 408, 416, 429, 500, 502, 503, 503, 503, 504};
       return Status(kCodes[random_() % 10]);
     }
-    case SimFault::kNoContent: return {Bytes("HTTP/1.1 204 No Content\r\n" + EndHead(plan_.keep_alive))};
-    case SimFault::kRedirect: return Redirect();
-    case SimFault::kRangeIgnored: return Whole(version, "200 OK", Chunked(), false);
+    case SimFault::kNoContent:
+      return {Bytes("HTTP/1.1 204 No Content\r\n" + EndHead(plan_.keep_alive))};
+    case SimFault::kRedirect:
+      return Redirect();
+    case SimFault::kRangeIgnored:
+      return Whole(version, "200 OK", Chunked(), false);
     case SimFault::kRangeWrong: {
       if (request.range < 0 || size == 0) return Honest(request, version);
       const int64_t first = request.range;
       switch (random_() % 4) {
-        case 0: return Part(version, std::max<int64_t>(0, first - 1 - static_cast<int64_t>(random_() % 100)),
-                            size - 1, size, false);
-        case 1: return Part(version, std::min(first + 1, size - 1), size - 1, size, false);
-        case 2: return Part(version, std::min(first, size - 1), size - 1, size + 1, false);
+        case 0:
+          return Part(version, std::max<int64_t>(0, first - 1 - static_cast<int64_t>(random_() % 100)), size - 1, size,
+                      false);
+        case 1:
+          return Part(version, std::min(first + 1, size - 1), size - 1, size, false);
+        case 2:
+          return Part(version, std::min(first, size - 1), size - 1, size + 1, false);
         default: {
           std::vector<SimAction> out = Part(version, std::min(first, size - 1), size - 1, size, false);
           out[0].bytes.insert(out[0].bytes.size() - 2, "Content-Encoding: gzip\r\n");
@@ -379,7 +437,8 @@ std::vector<SimAction> SimServer::Faulty(SimFault fault, const Request& request,
       out.insert(out.end(), answer.begin(), answer.end());
       return out;
     }
-    default: return Honest(request, version);
+    default:
+      return Honest(request, version);
   }
 }
 
@@ -389,9 +448,12 @@ std::vector<SimAction> SimServer::Answer(const std::string& text, bool reused) {
     std::string shown;
     for (unsigned char c : text) {
       char hex[8];
-      if (IsControl(c) && c != '\n') std::snprintf(hex, sizeof hex, "\\x%02x", c);
-      else if (c == '\n') std::snprintf(hex, sizeof hex, "\\n");
-      else std::snprintf(hex, sizeof hex, "%c", c);
+      if (IsControl(c) && c != '\n')
+        std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      else if (c == '\n')
+        std::snprintf(hex, sizeof hex, "\\n");
+      else
+        std::snprintf(hex, sizeof hex, "%c", c);
       shown += hex;
     }
     Violation("a request that is not a plain GET or carries a control byte: " + shown);
@@ -399,11 +461,11 @@ std::vector<SimAction> SimServer::Answer(const std::string& text, bool reused) {
   }
   const int64_t now = clock_.Micro();
   if (not_before_ == LLONG_MAX) {
-    Violation("the server asked for \"Retry-After: " + asked_wait_ +
-              "\", longer than a download waits, yet try " + std::to_string(try_) + " came");
+    Violation("the server asked for \"Retry-After: " + asked_wait_ + "\", longer than a download waits, yet try " +
+              std::to_string(try_) + " came");
   } else if (not_before_ > 0 && now < not_before_) {
-    Violation("the server asked for \"Retry-After: " + asked_wait_ + "\", yet try " + std::to_string(try_) +
-              " came " + std::to_string((not_before_ - now) / 1000) + " ms early");
+    Violation("the server asked for \"Retry-After: " + asked_wait_ + "\", yet try " + std::to_string(try_) + " came " +
+              std::to_string((not_before_ - now) / 1000) + " ms early");
   }
   not_before_ = 0;
   const int version = Version();

@@ -15,16 +15,18 @@
 // One step of an answer as the connection plays it.
 struct SimAction {
   enum Kind { kBytes, kPause, kClose, kReset } kind = kBytes;
-  std::string bytes;    // kBytes of no version
-  int64_t micros = 0;   // kPause; -1 for a silence without end
-  int version = -1;     // kBytes of the file: length bytes of that version, from offset on
+  std::string bytes;   // kBytes of no version
+  int64_t micros = 0;  // kPause; -1 for a silence without end
+  int version = -1;    // kBytes of the file: length bytes of that version, from offset on
   int64_t offset = 0;
   int64_t length = 0;
 
   size_t Size() const { return version >= 0 ? static_cast<size_t>(length) : bytes.size(); }
   void Shorten(size_t size) {
-    if (version >= 0) length = static_cast<int64_t>(size);
-    else bytes.resize(size);
+    if (version >= 0)
+      length = static_cast<int64_t>(size);
+    else
+      bytes.resize(size);
   }
 };
 
@@ -34,22 +36,22 @@ struct SimVideo {
 };
 
 enum class SimFault {
-  kDrop,         // the body closes early
-  kReset,        // the body ends in a reset
-  kStall,        // a pause of a few seconds inside the body
-  kStallLong,    // a pause longer than a body may pause
-  kSilent,       // the request is taken and never answered
-  kSlowHead,     // the head comes after a pause of a few seconds
-  kStatus,       // an error status, busy ones with a Retry-After
-  kNoContent,    // 204
-  kRedirect,     // 301, 302, 303 or 307 to another place
-  kRangeIgnored, // the whole file to a Range request
-  kRangeWrong,   // a 206 of another range, length or whole
-  kOverrun,      // a chunked 206 that runs past its range
-  kLengthLong,   // a Content-Length above what follows
-  kInterim,      // 1xx answers first
-  kStale,        // a kept connection closed as the request comes
-  kRefused,      // the connect is refused
+  kDrop,          // the body closes early
+  kReset,         // the body ends in a reset
+  kStall,         // a pause of a few seconds inside the body
+  kStallLong,     // a pause longer than a body may pause
+  kSilent,        // the request is taken and never answered
+  kSlowHead,      // the head comes after a pause of a few seconds
+  kStatus,        // an error status, busy ones with a Retry-After
+  kNoContent,     // 204
+  kRedirect,      // 301, 302, 303 or 307 to another place
+  kRangeIgnored,  // the whole file to a Range request
+  kRangeWrong,    // a 206 of another range, length or whole
+  kOverrun,       // a chunked 206 that runs past its range
+  kLengthLong,    // a Content-Length above what follows
+  kInterim,       // 1xx answers first
+  kStale,         // a kept connection closed as the request comes
+  kRefused,       // the connect is refused
   kConnectTimeout,
   kCount,
 };
@@ -60,13 +62,13 @@ struct SimServerPlan {
   enum Framing { kLength, kChunked, kUntilClose, kAnyFraming } framing = kLength;
   enum Ranges { kHonoured, kIgnored, kWrong, kAnyRanges } ranges = kHonoured;
   double fault_rate = 0;
-  int fault_budget = 0;       // faulty answers in all; honest ones after
+  int fault_budget = 0;  // faulty answers in all; honest ones after
   std::vector<SimFault> faults;
-  int first_redirects = 0;    // redirects before the first answer
+  int first_redirects = 0;       // redirects before the first answer
   bool hostile_headers = false;  // control bytes in Location, Set-Cookie and ETag values
   bool keep_alive = true;
-  int64_t piece = 16384;      // bytes per delivery at most
-  int64_t rate = 8000000;     // bytes per second
+  int64_t piece = 16384;   // bytes per delivery at most
+  int64_t rate = 8000000;  // bytes per second
 };
 
 class SimServer {
@@ -136,8 +138,8 @@ class SimServer {
   int redirected_ = 0;
   int try_ = 0;
   bool answered_busy_ = false;
-  int64_t not_before_ = 0;      // the next try is due from then on (micros)
-  std::string asked_wait_;      // the Retry-After that set it
+  int64_t not_before_ = 0;  // the next try is due from then on (micros)
+  std::string asked_wait_;  // the Retry-After that set it
   std::array<bool, 2> served_any_{};
   int64_t served_bytes_ = 0;
   std::vector<std::string> violations_;

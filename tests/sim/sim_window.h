@@ -19,12 +19,12 @@ struct SimJobRecord {
   std::optional<int64_t> last_shown;  // the last count shown
   bool last_shown_by_chunk = false;   // it counted a chunk of a chunked body, not the file
   int64_t shown_calls = 0;
-  bool completed = false;             // FetchCompleted
-  bool failed = false;                // FetchFailed
-  std::optional<int64_t> size_at_end; // the download's size when the fetch ended
-  bool stopped = false;               // the user pressed Stop (or gave up waiting)
+  bool completed = false;              // FetchCompleted
+  bool failed = false;                 // FetchFailed
+  std::optional<int64_t> size_at_end;  // the download's size when the fetch ended
+  bool stopped = false;                // the user pressed Stop (or gave up waiting)
   bool session_ended = false;
-  bool declined = false;              // No (or closed) to the overwrite question
+  bool declined = false;  // No (or closed) to the overwrite question
   std::vector<std::string> dialogs;
 };
 
