@@ -386,6 +386,7 @@ void Scenario::RunOne(const std::string& label, std::vector<UserAction> actions,
   // A file set aside by a run that never finished is the earlier file, once the link check has
   // put it back.
   std::optional<std::string> target_before = files_.Read(names.target);
+  job.earlier_was_aside = !target_before.has_value();
   for (int n = 1; !target_before && n <= 100 && files_.Exists(SetAsideName(names.target, n)); ++n)
     if (!files_.Exists(SetAsideName(names.target, n + 1))) target_before = files_.Read(SetAsideName(names.target, n));
   const std::optional<std::string> temp_before = files_.Read(names.temp);
@@ -418,8 +419,12 @@ void Scenario::RunOne(const std::string& label, std::vector<UserAction> actions,
   SimTrace(clock_, label + " ended: " + (crashed ? "crash" : error.empty() ? "no report" : "report: " + error));
   actions_ = outer_actions;
   job_start_ = outer_start;
-  if (crashed && outer_actions != nullptr) throw SimCrash{};  // the whole program goes
-  if (crashed) return;
+  if (crashed) {
+    for (const std::string& v : server_->Violations()) Problem(label, v);
+    server_->ClearViolations();
+    if (outer_actions != nullptr) throw SimCrash{};  // the whole program goes
+    return;
+  }
   Check(label, job, target_before, temp_before, error, after_crash);
 }
 
@@ -433,11 +438,12 @@ void Scenario::Check(const std::string& label, const SimJobRecord& job, const st
   int made_of = -1;  // the version the target was made of, when it is new
   if (target != before && !refused) {
     if (!target) {
-      // Only a report that says where it is excuses an earlier file that did not come back.
+      // An earlier file that did not come back is excused only by a report that says where it is,
+      // or when it was set aside by a run before this job and left as it was.
       bool kept_aside = false;
       for (int n = 1; n <= 100 && !kept_aside; ++n)
         kept_aside = files_.Read(SetAsideName(job.target, n)) == before &&
-                     error.find(SetAsideName(job.target, n)) != std::string::npos;
+                     (job.earlier_was_aside || error.find(SetAsideName(job.target, n)) != std::string::npos);
       if (!kept_aside) Problem(label, "the earlier file (" + Shown(before) + ") is gone and no new one was made");
     } else {
       for (size_t v = 0; v < versions.size() && made_of < 0; ++v)

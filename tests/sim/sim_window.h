@@ -26,6 +26,7 @@ struct SimJobRecord {
   bool session_ended = false;
   bool declined = false;  // No (or closed) to the overwrite question
   std::vector<std::string> dialogs;
+  bool earlier_was_aside = false;     // the earlier file was set aside when the job began
 };
 
 class SimWindow final : public JobWindow {
