@@ -113,7 +113,6 @@ class OutputFile : public BodyFile {
 // Nobody stops or closes; waits are only counted.
 class CountingHost : public RetryHost {
  public:
-  bool StopRequested() override { return false; }
   bool CloseRequested() override { return false; }
   void HandlePendingMessages() override {}
   void ShowRetryWait(const RetryWait&) override {}
@@ -168,11 +167,12 @@ int main(int argc, char** argv) {
     auto start = std::chrono::steady_clock::now();
     if (retrying) {
       CountingHost host;
+      JobStop never_stopped;
       std::chrono::milliseconds waited{0};
       RetryClock clock = SystemRetryClock();
       clock.now = [&waited] { return std::chrono::steady_clock::now() + waited; };
       clock.sleep = [&waited](std::chrono::milliseconds ms) { waited += ms; };
-      RetryingFetch fetch(*client, host, clock);
+      RetryingFetch fetch(*client, host, never_stopped, clock);
       fetch.Run(argv[1], file);
       double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       std::printf("tries=%d waited=%.3f ", fetch.Tries(), std::chrono::duration<double>(waited).count());

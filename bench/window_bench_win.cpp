@@ -19,6 +19,7 @@
 #include "job/site.h"
 #include "main/main_form.h"
 #include "platform/ui/application.h"
+#include "platform/ui/error_report.h"
 
 namespace {
 
@@ -69,9 +70,9 @@ class TimedWindow : public JobWindow {
   void WaitingToRetry(const RetryWait& wait) override { window_.WaitingToRetry(wait); }
   bool CloseRequested() override { return window_.CloseRequested(); }
   void Converting() override { window_.Converting(); }
+  void ConversionAdvanced(const ConversionProgress& progress) override { window_.ConversionAdvanced(progress); }
   void ConversionEnded() override { window_.ConversionEnded(); }
   void HandlePendingMessages() override { window_.HandlePendingMessages(); }
-  void* OwnerWindow() override { return window_.OwnerWindow(); }
 
   Clock::time_point fetch_end{};
   double fetch_cpu = 0;
@@ -101,13 +102,13 @@ int main(int argc, char** argv) {
   Application app;
   app.SetTitle(kApplicationTitle);
   int errors = 0;
-  app.SetErrorReporter([&](const std::string&, const std::string& text) {
+  ui::SetErrorReporter([&](const std::string&, const std::string& text) {
     std::fprintf(stderr, "error: %s\n", text.c_str());
     ++errors;
   });
   FormServices options = MakeRealFormServices();
   options.documents_folder = [&] { return folder; };
-  options.show_error = [&](HWND, const std::string& text) {
+  options.show_job_message = [&](HWND, const std::string& text) {
     std::fprintf(stderr, "error: %s\n", text.c_str());
     ++errors;
   };

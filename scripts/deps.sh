@@ -10,9 +10,9 @@ PACKAGES=(
   # running and looking at the Windows program
   wine wine64 fonts-wine libfreetype6 libfontconfig1 libxrender1 libxcursor1 libxi6 libxrandr2
   xvfb x11-utils imagemagick file
-  # running the 32-bit program: Wine's 32-bit half under user-mode emulation (the i386 packages
-  # themselves are unpacked privately by scripts/win32_runtime.sh), and zlib1.dll for its builtins
-  qemu-user-static libz-mingw-w64
+  # running the 32-bit program: zlib1.dll for Wine's 32-bit builtins (the i386 packages and the
+  # emulator they run under are unpacked privately by scripts/win32_runtime.sh)
+  libz-mingw-w64
   # real peers, the demo and the benchmark
   nginx-light tinyproxy curl ffmpeg procps python3 time
 )

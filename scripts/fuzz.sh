@@ -19,6 +19,7 @@ done
 
 # The simulation, without sanitizers so that a million scenarios take minutes; each shard takes
 # its own run of seeds, and a failing seed is printed with its scenario (QB_SIM_SEED replays it).
+# A shard runs for minutes: the bound on each native test is lifted for it.
 cmake -S "$QB_ROOT" -B "$BUILD/bench-native" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$BUILD/bench-native" --target sim_tests -j "$(qb_jobs)" >/dev/null
 shards=$(qb_jobs)
@@ -28,7 +29,7 @@ echo "== simulation: $SIM_SCENARIOS scenarios in $shards shards"
 start=$(date +%s.%N)
 pids=()
 for ((i = 0; i < shards; i++)); do
-  QB_SIM_FIRST=$((1 + i * per)) QB_SIM_SCENARIOS=$per \
+  QB_SIM_FIRST=$((1 + i * per)) QB_SIM_SCENARIOS=$per QB_TEST_BOUND_SECONDS=86400 \
     "$BUILD/bench-native/tests/sim_tests" --gtest_filter=JobSimulation.EveryScenarioKeepsTheInvariants \
     >"$out/shard-$i.txt" 2>&1 &
   pids+=($!)

@@ -3,7 +3,8 @@
 # private virtual display, the end-to-end runs of both quelbrook.exe builds (the 32-bit one in the
 # runtime of scripts/win32_runtime.sh), the win32 check and short fuzz runs.
 # Ends with one line "N passed, N failed, N skipped" and a non-zero exit on any failure. A skip
-# counts as a failure unless ALLOWED_SKIPS names it with its reason.
+# counts as a failure unless ALLOWED_SKIPS names it with its reason, and a program that crashed
+# under the emulator (qemu's line in a suite's log) fails the test during which it came.
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 cd "$QB_ROOT"
@@ -44,6 +45,31 @@ count_gtest() {  # name, log, exit code
       f=$((f + 1))
     fi
   done
+  # A program that crashed under the emulator fails the test during which it came, whether the
+  # test noticed or not (one that came between tests fails the suite once): never noise.
+  local seen=" " where line log_text
+  log_text=$(tr -d '\r' <"$log")
+  while IFS=$'\x1f' read -r t where line; do
+    echo "   FAILED: a program crashed under the emulator $where: $line"
+    case "$seen" in *" ${t:-/} "*) continue ;; esac
+    seen+="${t:-/} "
+    if [ -z "$t" ]; then
+      f=$((f + 1))
+    elif grep -qF "[       OK ] $t (" <<<"$log_text"; then
+      p=$((p - 1)); f=$((f + 1))
+    elif ! grep -qF "[  FAILED  ] $t (" <<<"$log_text"; then
+      f=$((f + 1))
+    fi
+  done < <(awk '
+    /^\[ RUN      \] / { test = $4; where = "during " test }
+    /^\[ +(OK|FAILED) +\] [^ ]+ \(/ && !/qemu: / {
+      if (test != "") where = "after " test ", before the next test"
+      test = ""
+    }
+    /qemu: (uncaught target signal|fatal:)/ {
+      line = $0; sub(/.*qemu: /, "qemu: ", line)
+      print test "\037" (where == "" ? "before the first test" : where) "\037" line
+    }' <<<"$log_text")
   passed=$((passed + p)); failed=$((failed + f)); skipped=$((skipped + s))
   if [ "$f" -gt 0 ]; then
     failures+=("$name")
@@ -114,6 +140,7 @@ wineserver -k 2>/dev/null || true
 echo "== win32 runtime"
 source scripts/win32_runtime.sh
 if qb_win32_runtime; then
+  echo "   emulator: $("$QB_WIN32_QEMU" --version | head -1)"
   for t in "${!WIN32_E2E_EXCLUDED[@]}"; do
     echo "   not against the 32-bit build: $t: ${WIN32_E2E_EXCLUDED[$t]}"
     e2e_filter+=":$t"

@@ -27,13 +27,16 @@ std::string MpegCommandLine(const std::string& temp, const std::string& target) 
 std::string EncoderPath(const std::string& exe_folder) { return exe_folder + "ffmpeg.exe"; }
 
 Conversion::Conversion(const JobNames& names, FileSystem& files, EncoderRunner& runner, std::string exe_folder,
-                       std::function<void()> keep_answering)
+                       std::function<void()> keep_answering, JobStop& stop,
+                       std::function<void(const ConversionProgress&)> show_progress)
     : names_(names),
       files_(files),
       runner_(runner),
       exe_folder_(std::move(exe_folder)),
       keep_answering_(std::move(keep_answering)),
-      earlier_(files, names.target) {}
+      show_progress_(std::move(show_progress)),
+      earlier_(files, names.target),
+      stop_(stop) {}
 
 ConversionOutcome Conversion::Run() {
   // The encoder would ask before overwriting, on a console nobody sees; the user has already
@@ -44,13 +47,13 @@ ConversionOutcome Conversion::Run() {
                           "")};
   const std::string failure = names_.format == OutputFormat::Flv ? MoveDownload() : RunEncoder();
   if (!failure.empty()) return {false, Failed(failure, Settle())};
-  return {true, earlier_.Drop(keep_answering_)};
+  return {true, earlier_.Drop([this] { return KeepAnswering(); })};
 }
 
 void Conversion::EndNow() {
   // A copy cannot be ended from here; what it leaves is put right by the next Start.
   if (!encoding_) return;
-  stop_.Request();
+  stop_.Set();
   Settle();
 }
 
@@ -69,14 +72,18 @@ std::string Conversion::RunEncoder() {
                                                                     : MpegCommandLine(names_.temp, names_.target);
   const std::string encoder = EncoderPath(exe_folder_);
   encoding_ = true;
+  Show({names_.format, 0, std::nullopt, false});
   RunOutcome outcome;
   try {
-    outcome = runner_.Run(encoder, parameters, stop_);
+    outcome = runner_.Run(encoder, parameters, stop_, [this](std::string_view bytes) { Read(bytes); });
   } catch (...) {
     encoding_ = false;
     throw;
   }
   encoding_ = false;
+  output_.Finish();
+  // Only the encoder's own words, and only into the report.
+  const std::string said = output_.LastLine().empty() ? "" : ": " + output_.LastLine();
   switch (outcome.kind) {
     case RunOutcome::Kind::NotStarted:
       return "The conversion failed (" + Quoted(encoder) + " could not be started: " + WithoutFullStop(outcome.error) +
@@ -86,19 +93,45 @@ std::string Conversion::RunEncoder() {
     case RunOutcome::Kind::Stopped:
       return "The conversion was stopped";
     case RunOutcome::Kind::Exited:
-      if (outcome.exit_code != 0) return "The conversion failed (exit code " + ExitCodeText(outcome.exit_code) + ")";
-      if (!files_.Exists(names_.target)) return "The conversion failed (it made no file)";
+      if (outcome.exit_code != 0)
+        return "The conversion failed (exit code " + ExitCodeText(outcome.exit_code) + said + ")";
+      if (!files_.Exists(names_.target)) return "The conversion failed (it made no file" + said + ")";
+      Show({names_.format, output_.Done().value_or(0), output_.Duration(), true});
       return "";
   }
   return "";
 }
 
+void Conversion::Read(std::string_view bytes) {
+  output_.Feed(bytes);
+  Show({names_.format, output_.Done().value_or(0), output_.Duration(), false});
+}
+
+void Conversion::Show(const ConversionProgress& progress) {
+  // Whole seconds are what shows: a flood of output costs the window nothing.
+  ConversionProgress shown = progress;
+  shown.done -= shown.done % 100;
+  if (shown_ == shown) return;
+  shown_ = shown;
+  if (show_progress_) show_progress_(shown);
+}
+
+void Conversion::ShowProgressAgain() {
+  if (encoding_ && shown_ && show_progress_) show_progress_(*shown_);
+}
+
 // The finished download becomes the target in place; a copy only when the rename fails.
 std::string Conversion::MoveDownload() {
   if (files_.Rename(names_.temp, names_.target)) return "";
-  FileResult copied = files_.CopyReplacing(names_.temp, names_.target, keep_answering_);
-  if (!copied) return "The copy failed (" + WithoutFullStop(copied.error) + ")";
-  return "";
+  FileResult copied = files_.CopyReplacing(names_.temp, names_.target, [this] { return KeepAnswering(); });
+  if (copied) return "";
+  if (stop_.Stopped()) return "The copy was stopped";
+  return "The copy failed (" + WithoutFullStop(copied.error) + ")";
+}
+
+bool Conversion::KeepAnswering() {
+  keep_answering_();
+  return !stop_.Stopped();
 }
 
 std::string Conversion::RemoveUnfinished() {

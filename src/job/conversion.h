@@ -3,11 +3,16 @@
 // when that fails, a copy) for FLV. A target that exists already survives until the new one
 // does (see EarlierFile); a failed run leaves nothing under the target's name that it made.
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "job/conversion_progress.h"
 #include "job/earlier_file.h"
+#include "job/encoder_output.h"
 #include "job/encoder_runner.h"
 #include "job/job_names.h"
+#include "job/job_stop.h"
 #include "platform/fs/file_system.h"
 
 // Paths stand in double quotes, never escaped.
@@ -23,24 +28,25 @@ struct ConversionOutcome {
 };
 
 // One job's conversion. Run waits for the encoder (or the copy) while the window's messages are
-// handled; from inside that handling Stop and EndNow end it early.
+// handled; from inside that handling a stop of the job (see JobStop) and EndNow end it early.
 class Conversion {
  public:
   // keep_answering handles the window's messages; it runs during a copy and while the new target
-  // is written through to the disk.
+  // is written through to the disk. show_progress gets how far the encoder is whenever that changes.
   Conversion(const JobNames& names, FileSystem& files, EncoderRunner& runner, std::string exe_folder,
-             std::function<void()> keep_answering);
+             std::function<void()> keep_answering, JobStop& stop,
+             std::function<void(const ConversionProgress&)> show_progress = {});
   Conversion(const Conversion&) = delete;
   Conversion& operator=(const Conversion&) = delete;
 
   ConversionOutcome Run();
   // Whether the encoder runs now, so that Stop has something to end.
   bool Encoding() const { return encoding_; }
-  // Ends the encoder this conversion started; Run then fails as a stopped conversion.
-  void Stop() { stop_.Request(); }
-  // The program is about to be ended: ends the encoder and settles the files at once (the
-  // earlier file back, nothing half-made left), since nothing after this may run. Nothing
-  // while no encoder runs.
+  // Tells how far the encoder is once more (the window showed another job's moments meanwhile).
+  void ShowProgressAgain();
+  // The program is about to be ended: stops the job, which ends the encoder, and settles the
+  // files at once (the earlier file back, nothing half-made left), since nothing after this may
+  // run. Nothing while no encoder runs.
   void EndNow();
 
  private:
@@ -50,15 +56,22 @@ class Conversion {
   // name removed. What to tell the user, or "".
   std::string Settle();
   std::string RemoveUnfinished();
+  void Read(std::string_view bytes);
+  void Show(const ConversionProgress& progress);
   std::string Failed(const std::string& what, const std::string& files_text) const;
+  // Handles the window's messages during a copy or a flush; false once the job is stopped.
+  bool KeepAnswering();
 
   const JobNames& names_;
   FileSystem& files_;
   EncoderRunner& runner_;
   const std::string exe_folder_;
   const std::function<void()> keep_answering_;
+  const std::function<void(const ConversionProgress&)> show_progress_;
   EarlierFile earlier_;
-  EncoderStop stop_;
+  JobStop& stop_;
+  EncoderOutput output_;
+  std::optional<ConversionProgress> shown_;
   bool encoding_ = false;
   bool settled_ = false;
   std::string settled_text_;

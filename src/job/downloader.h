@@ -22,12 +22,11 @@ class Downloader {
   // in Jobs(), made by the caller so that the job counts as running until its report has been
   // answered; the link check gives it the job's files. Throws Error for the standard error report.
   void Run(RunningJobs::Entry& job);
-  // Stops the innermost job: its encoder while one runs (the conversion then fails as stopped),
-  // else its fetch (the stop request, which the fetch reads).
+  // Stops the innermost job, the one the window shows (see JobStop for what that means where).
   void RequestStop();
   // The session is ending and the program will be ended as soon as the window has answered:
-  // stops the fetch, ends every running encoder and settles the files at once (the earlier file
-  // back, no half-made target, the download kept). The jobs then end without a report.
+  // stops every job, which ends every running encoder, and settles their files at once (the
+  // earlier file back, no half-made target, the download kept). The jobs then end without a report.
   void EndSession();
   // The jobs that have not ended, this object's and any its caller registers.
   RunningJobs& Jobs() { return running_; }
@@ -40,6 +39,7 @@ class Downloader {
     ActiveJob(const ActiveJob&) = delete;
     ActiveJob& operator=(const ActiveJob&) = delete;
     ~ActiveJob();
+    JobStop stop;
     Conversion* conversion = nullptr;  // once the job converts
 
    private:
@@ -48,12 +48,12 @@ class Downloader {
 
   // Runs the conversion, with Stop available while the encoder runs.
   ConversionOutcome Convert(Conversion& conversion, OutputFormat format);
-  // Fetches into the temporary file and leaves the window idle. False when a stop came
-  // before any body byte, so there is nothing to convert.
-  bool Fetch(const JobNames& names);
+  // Fetches into the temporary file and leaves the window idle. False when the job was stopped
+  // before a byte became the video's, so there is nothing to convert.
+  bool Fetch(const JobNames& names, JobStop& stop);
   // A fetch that ended on its own with no body byte (a 204, a length of 0, a close at once) has
   // brought no video: the empty file goes, nothing is made or replaced, and the report says so.
-  void EndIfNoBody(const JobNames& names);
+  void EndIfNoBody(const JobNames& names, const JobStop& stop);
 
   JobWindow& window_;
   JobServices services_;

@@ -43,12 +43,22 @@ FileResult EarlierFile::SetAside() {
   return {false, "every name to set it aside under is taken"};
 }
 
-std::string EarlierFile::Drop(const std::function<void()>& while_flushing) {
+std::string EarlierFile::Drop(const std::function<bool()>& while_flushing) {
   if (aside_.empty()) return "";
+  bool wait_ended = false;
+  const auto waiting = [&] {
+    if (while_flushing()) return true;
+    wait_ended = true;
+    return false;
+  };
   // Deleting first could leave neither file after a power loss.
-  if (FileResult flushed = files_.Flush(target_, while_flushing); !flushed) {
+  if (FileResult flushed = files_.Flush(target_, waiting); !flushed) {
     std::string kept = std::move(aside_);
     aside_.clear();
+    if (wait_ended)
+      return "The new file was made, but Stop came before it was known to be on the disk; the earlier file is "
+             "kept as " +
+             Quoted(kept) + ".";
     return "The new file could not be written through to the disk (" + WithoutFullStop(flushed.error) +
            "); the earlier file is kept as " + Quoted(kept) + ".";
   }

@@ -28,9 +28,10 @@ class EarlierFile {
   FileResult SetAside();
   bool Aside() const { return !aside_.empty(); }
   // A new target exists: writes it through to the disk (while_flushing runs meanwhile), then
-  // removes the earlier file (which is kept when the new one could not be written through).
+  // removes the earlier file. It is kept when the new one could not be written through, or when
+  // while_flushing returned false (a stop) before that was done: the wait then ends at once.
   // What to tell the user, or "".
-  std::string Drop(const std::function<void()>& while_flushing);
+  std::string Drop(const std::function<bool()>& while_flushing);
   // No new target: puts the earlier file back under its own name, first removing whatever the
   // failed run left there. What to tell the user, or "" when there was no earlier file.
   std::string PutBack();

@@ -1,9 +1,12 @@
 #pragma once
 // Starts the outside encoder hidden and waits for its end, handling the window's messages
-// while it runs; the window may end the run from inside that handling (EncoderStop).
+// while it runs; a stop of the job from inside that handling ends the run at once.
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+
+#include "job/job_stop.h"
 
 struct RunOutcome {
   enum class Kind { NotStarted, Exited, WaitFailed, Stopped };
@@ -12,29 +15,16 @@ struct RunOutcome {
   std::string error;        // the system's text when NotStarted or WaitFailed
 };
 
-// One run's way to be ended early. The job asks (Request); the runner, while its process runs,
-// says how to end that process and only it (End). A request is carried out at once, so what
-// the run left can be dealt with before the request returns.
-class EncoderStop {
- public:
-  // Ends the process now when one runs, and waits for its end; a run not yet begun starts nothing.
-  void Request() {
-    requested_ = true;
-    if (end_) end_();
-  }
-  bool Requested() const { return requested_; }
-  // The runner's side: holds the call that ends its process while that runs; the runner empties
-  // it before Run returns.
-  std::function<void()>& End() { return end_; }
-
- private:
-  bool requested_ = false;
-  std::function<void()> end_;
-};
+// Gets what the encoder prints (its output and error streams as one), in pieces as they come.
+using EncoderOutputSink = std::function<void(std::string_view)>;
 
 class EncoderRunner {
  public:
   virtual ~EncoderRunner() = default;
-  // Stopped when stop was requested before the process ended (it has ended when Run returns).
-  virtual RunOutcome Run(const std::string& file, const std::string& parameters, EncoderStop& stop) = 0;
+  // Stopped when the job was stopped before the process ended: nothing is started for a job that
+  // is stopped already, and a stop while the process runs ends it, and only it, before the stop
+  // returns (the runner holds a JobStop::AtOnce meanwhile). output gets what it prints, on the
+  // job's thread, all of it before Run returns.
+  virtual RunOutcome Run(const std::string& file, const std::string& parameters, JobStop& stop,
+                         const EncoderOutputSink& output) = 0;
 };

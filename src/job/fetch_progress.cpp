@@ -9,13 +9,13 @@ void FetchProgress::Work(int64_t count) {
   const Shown value{count, state_.expected_size};
   // The end of a body and the last event before a stop are always shown.
   const bool due = !last_shown_ || now - *last_shown_ >= kDisplayEvery || count == value.expected ||
-                   state_.stop_requested;
+                   stop_.Stopped();
   if (due)
     Show(value, now);
   else
     held_ = value;
   // A failure of Disconnect is the fetch's to report.
-  if (state_.stop_requested) client_.Disconnect();
+  if (stop_.Stopped()) client_.Disconnect();
   HandleMessages(now, false);
 }
 
@@ -23,7 +23,7 @@ void FetchProgress::Idle() {
   auto now = clock_();
   if (held_ && now - *last_shown_ >= kDisplayEvery) Show(*held_, now);
   HandleMessages(now, true);
-  if (state_.stop_requested) {
+  if (stop_.Stopped()) {
     Flush();
     client_.Disconnect();
   }

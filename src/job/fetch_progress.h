@@ -1,16 +1,16 @@
 #pragma once
-// The fetch's events: the transfer display, the stop request, and the window's messages.
+// The fetch's events: the transfer display, the job's stop, and the window's messages.
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
 
+#include "job/job_stop.h"
 #include "job/job_window.h"
 #include "platform/http/http_client.h"
 
 // Shared by every job of one window, nested ones included.
 struct ProgressState {
-  bool stop_requested = false;
   int64_t expected_size = 0;  // the length announced when the latest body began
 };
 
@@ -25,14 +25,14 @@ class FetchProgress final : public HttpEvents {
   // server, which on every 32 KiB block would cost the transfer its speed.
   static constexpr std::chrono::milliseconds kMessagesEvery{4};
 
-  FetchProgress(JobWindow& window, ProgressState& state, HttpClient& client,
+  FetchProgress(JobWindow& window, ProgressState& state, JobStop& stop, HttpClient& client,
                 ProgressClock clock = std::chrono::steady_clock::now)
-      : window_(window), state_(state), client_(client), clock_(std::move(clock)) {}
+      : window_(window), state_(state), stop_(stop), client_(client), clock_(std::move(clock)) {}
 
   // A body begins: its announced length (0: none) is kept; nothing shows.
   void WorkBegin(int64_t expected) override;
-  // count bytes of the body so far: shown (see kDisplayEvery), the stop request acted on, the
-  // window's messages handled.
+  // count bytes of the body so far: shown (see kDisplayEvery), a stop of the job acted on (the
+  // connection closed), the window's messages handled.
   void Work(int64_t count) override;
   // Keeps the window answering while the client waits, so Stop works before the first byte.
   void Idle() override;
@@ -49,6 +49,7 @@ class FetchProgress final : public HttpEvents {
 
   JobWindow& window_;
   ProgressState& state_;
+  JobStop& stop_;
   HttpClient& client_;
   ProgressClock clock_;
   std::optional<Shown> held_;  // the latest value not yet on the screen

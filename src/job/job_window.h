@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "job/conversion_progress.h"
 #include "job/retry_wait.h"
 
 enum class Answer { Yes, No, Closed };
@@ -38,14 +39,14 @@ class JobWindow {
   // The encoder runs and Stop may end it; everything else stays as Idle left it. Told again when
   // a job started inside the wait has ended and this encoder still runs.
   virtual void Converting() = 0;
-  // The encoder has ended (or was ended): Stop is off again.
+  // How far the encoder is, told when that changes: after Converting, and once more when it has
+  // ended well.
+  virtual void ConversionAdvanced(const ConversionProgress& progress) = 0;
+  // The encoder has ended (or was ended): Stop is off again, and the transfer's figures show again.
   virtual void ConversionEnded() = 0;
 
   // Handles all pending window messages of the application, then returns.
   virtual void HandlePendingMessages() = 0;
-
-  // The HWND (as void*) that owns windows the job starts, such as the encoder's; may be null.
-  virtual void* OwnerWindow() { return nullptr; }
 
  protected:
   ~JobWindow() = default;

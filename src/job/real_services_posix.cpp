@@ -5,7 +5,7 @@ namespace {
 
 class NoEncoderRunner final : public EncoderRunner {
  public:
-  RunOutcome Run(const std::string&, const std::string&, EncoderStop&) override {
+  RunOutcome Run(const std::string&, const std::string&, JobStop&, const EncoderOutputSink&) override {
     RunOutcome outcome;
     outcome.error = "no encoder runner on this system";
     return outcome;

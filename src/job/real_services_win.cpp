@@ -5,18 +5,21 @@
 
 namespace {
 
-class ShellEncoderRunner final : public EncoderRunner {
+// Starts the encoder as a hidden console program and hands on what it prints.
+class ProcessEncoderRunner final : public EncoderRunner {
  public:
-  explicit ShellEncoderRunner(JobWindow& window) : window_(window) {}
+  explicit ProcessEncoderRunner(JobWindow& window) : window_(window) {}
 
-  RunOutcome Run(const std::string& file, const std::string& parameters, EncoderStop& stop) override {
+  RunOutcome Run(const std::string& file, const std::string& parameters, JobStop& stop,
+                 const EncoderOutputSink& output) override {
     RunOutcome outcome;
-    if (stop.Requested()) {
+    if (stop.Stopped()) {
       outcome.kind = RunOutcome::Kind::Stopped;
       return outcome;
     }
-    RunAndWaitResult result = RunAndWait(file, parameters, SW_HIDE, window_.OwnerWindow(),
-                                         [this] { window_.HandlePendingMessages(); }, &stop.End());
+    ProcessRun run(file, parameters);
+    const JobStop::AtOnce end_at_once(stop, [&run] { run.End(); });
+    RunAndWaitResult result = run.Wait([this] { window_.HandlePendingMessages(); }, output);
     outcome.kind = !result.started    ? RunOutcome::Kind::NotStarted
                    : result.ended       ? RunOutcome::Kind::Stopped
                    : result.wait_failed ? RunOutcome::Kind::WaitFailed
@@ -49,7 +52,7 @@ JobServices MakeRealServices(JobWindow& window) {
   JobServices services;
   services.make_client = [] { return MakeHttpClient(); };
   services.files = MakeFileSystem();
-  services.runner = std::make_unique<ShellEncoderRunner>(window);
+  services.runner = std::make_unique<ProcessEncoderRunner>(window);
   services.exe_folder = ExecutableFolder();
   return services;
 }

@@ -56,35 +56,37 @@ RetryClock SystemRetryClock() {
           [engine] { return std::uniform_real_distribution<double>(0.0, 1.0)(*engine); }};
 }
 
-RetryingFetch::End RetryingFetch::Run(const std::string& url, BodyFile& file) {
+void RetryingFetch::Run(const std::string& url, BodyFile& file) {
   RetryPolicy policy(clock_.random);
   ResumeState resume;
   bool changed_once = false;
   for (;;) {
     tries_ = policy.Tries();
+    resume.later_try = tries_ > 1;
     CountedFile counted(file);
     try {
       client_.Get(url, counted, resume);
-      return host_.StopRequested() ? End::kStopped : End::kComplete;
+      return;
     } catch (const NotConnected&) {
-      return End::kStopped;  // what a stop ends with
+      return;  // what a stop ends with
     } catch (const FetchFailure& failure) {
-      if (host_.StopRequested()) return End::kStopped;
       if (failure.kind() == FetchFailure::Kind::kChanged) {
-        // Once per download the file starts over; a second change means it is no one file.
-        if (changed_once || host_.CloseRequested()) throw Error(kVideoChanged);
+        // Once per download the file starts over; a second change means it is no one file. After
+        // a stop nothing starts over, and what the file holds is shown to be another version.
+        if (changed_once || host_.CloseRequested() || stop_.Stopped()) throw Error(kVideoChanged);
         if (!policy.TryAtOnce()) throw Error(SpentText(failure, file.Position()));
         changed_once = true;
         file.Empty();
         resume = ResumeState();
         continue;
       }
+      if (stop_.Stopped()) return;
       if (host_.CloseRequested()) throw Error(failure.what());
       RetryPolicy::Decision decision = policy.AfterFailure(failure, counted.Written(), clock_.unix_now());
       tries_ = policy.Tries();
       if (decision.verdict == RetryPolicy::Verdict::kFailNow) throw Error(failure.what());
       if (decision.verdict == RetryPolicy::Verdict::kGiveUp) throw Error(SpentText(failure, file.Position()));
-      if (!Wait(decision, failure, file.Position(), resume.total)) return End::kStopped;
+      if (!Wait(decision, failure, file.Position(), resume.total)) return;
     }
   }
 }
@@ -95,7 +97,7 @@ bool RetryingFetch::Wait(const RetryPolicy::Decision& decision, const FetchFailu
                  decision.number, RetryPolicy::kInRow};
   const auto end = clock_.now() + decision.wait;
   for (;;) {
-    if (host_.StopRequested()) return false;
+    if (stop_.Stopped()) return false;
     if (host_.CloseRequested()) throw Error(failure.what());
     const auto left = end - clock_.now();
     if (left <= std::chrono::steady_clock::duration::zero()) break;
@@ -106,7 +108,7 @@ bool RetryingFetch::Wait(const RetryPolicy::Decision& decision, const FetchFailu
       host_.ShowRetryWait(wait);
     }
     host_.HandlePendingMessages();
-    if (host_.StopRequested()) return false;
+    if (stop_.Stopped()) return false;
     clock_.sleep(std::min(kLookEvery, std::chrono::duration_cast<std::chrono::milliseconds>(left)));
   }
   wait.seconds = 0;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "job/job_stop.h"
 #include "job/retry_policy.h"
 #include "job/retry_wait.h"
 #include "platform/http/body_file.h"
@@ -15,7 +16,6 @@
 // What the retries need of the job around them.
 class RetryHost {
  public:
-  virtual bool StopRequested() = 0;
   // The window was asked to close: no further try is started.
   virtual bool CloseRequested() = 0;
   virtual void HandlePendingMessages() = 0;
@@ -43,14 +43,14 @@ RetryClock SystemRetryClock();
 
 class RetryingFetch {
  public:
-  enum class End { kComplete, kStopped };
+  RetryingFetch(HttpClient& client, RetryHost& host, JobStop& stop, RetryClock clock)
+      : client_(client), host_(host), stop_(stop), clock_(std::move(clock)) {}
 
-  RetryingFetch(HttpClient& client, RetryHost& host, RetryClock clock)
-      : client_(client), host_(host), clock_(std::move(clock)) {}
-
-  // Fetches url into file, continuing the bytes it already holds. Throws Error with the text to
-  // report: the last failure's, with a line on the tries when they are spent.
-  End Run(const std::string& url, BodyFile& file);
+  // Fetches url into file, continuing the bytes it already holds, until the file is complete or
+  // the job is stopped (a wait ends at once). Throws Error with the text to report: the last
+  // failure's, with a line on the tries when they are spent. A change of the video that the
+  // same answer shows as the stop is reported, never taken for a stop.
+  void Run(const std::string& url, BodyFile& file);
   int Tries() const { return tries_; }
 
  private:
@@ -61,6 +61,7 @@ class RetryingFetch {
 
   HttpClient& client_;
   RetryHost& host_;
+  JobStop& stop_;
   RetryClock clock_;
   int tries_ = 0;
 };

@@ -1,6 +1,6 @@
 #include "main/accessible_names.h"
 
-#include "main/main_form.h"
+#include "main/form_controls.h"
 #include "platform/ui/window_text.h"
 
 std::string LabelName(const std::string& label) {
@@ -10,12 +10,10 @@ std::string LabelName(const std::string& label) {
   return name;
 }
 
-void NameFieldsByTheirLabels(T_mainForm& form) {
-  auto label = [](HWND hwnd) { return LabelName(ui::WindowText(hwnd)); };
-  form.LinkAdvEdit.SetAccessibleName(label(form.LinkHTMLabel.hwnd()));
-  form.ExampleMemo.SetAccessibleName(label(form.ExampleHTMLabel.hwnd()));
-  form.SaveAdvDirectoryEdit.SetAccessibleName(label(form.SaveToHTMLabel.hwnd()));
-  form.AviALComboBox.SetAccessibleName(label(form.SaveAsHTMLabel.hwnd()));
-  form.ServerALEdit.SetAccessibleName(label(form.ServerALStaticText.hwnd()));
-  form.PortALEdit.SetAccessibleName(label(form.PortALStaticText.hwnd()));
+void NameFieldsByTheirLabels(const ControlTable& controls) {
+  for (const ControlPlace& place : kDesignedLayout) {
+    if (place.named_by == ControlId::Count) continue;
+    const std::string label = ui::WindowText(controls[place.named_by].window->hwnd());
+    controls[place.id].accessible->SetAccessibleName(LabelName(label));
+  }
 }

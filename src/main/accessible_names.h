@@ -3,9 +3,10 @@
 // closing colon (as a reader says a field's label).
 #include <string>
 
-class T_mainForm;
+class ControlTable;
 
 // "Save To:" -> "Save To"; a label without a colon stays as it is.
 std::string LabelName(const std::string& label);
 
-void NameFieldsByTheirLabels(T_mainForm& form);
+// Names each row's field by the label its row names (ControlPlace::named_by).
+void NameFieldsByTheirLabels(const ControlTable& controls);

@@ -1,7 +1,7 @@
 #include "main/layout.h"
 
-RECT Layout::Rect(ControlId id) const {
-  const DesignRect& r = Place(id).rect;
+RECT DpiScaler::Rect(ControlId id) const {
+  const DesignRect& r = DesignedPlace(id).rect;
   const int left = Scale(r.left), top = Scale(r.top);
   return RECT{left, top, left + Scale(r.width), top + Scale(r.height)};
 }

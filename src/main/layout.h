@@ -10,62 +10,72 @@
 #include "job/site.h"
 #include "main/links.h"
 #include "main/res/resource_ids.h"
+#include "platform/ui/auto_width.h"
+#include "platform/ui/font.h"
 
 enum class LayoutParent { Window, MainStatusBar, Panel1 };
 
 // The main window's controls, one row each, in nesting and creation order: the T_mainForm member's
-// name, its control kind (the class of src/platform/ui), then its place, text, font, colours and
-// flags as ControlPlace fields. Adding a control is one row here (and, where it does something,
-// its handler); its member, its ControlId and its place are all made from the row.
+// name, its control kind (the class of src/platform/ui), the handler its click runs (nullptr: none),
+// then its place, text, font, colours, flags, the label that names it for screen readers and what
+// it does while a download runs, as ControlPlace fields. Adding a control is one row here (and,
+// where it does something, its handler); its member, its ControlId, its place, its click, its name
+// and its busy state are all made from the row.
 #define QUELBROOK_MAIN_FORM_CONTROLS(ROW) \
-  ROW(MainStatusBar, StatusBar, .parent = LayoutParent::Window, .rect = {0, 270, 556, 19}, \
+  ROW(MainStatusBar, StatusBar, nullptr, .parent = LayoutParent::Window, .rect = {0, 270, 556, 19}, \
       .font = FontRole::None, .ink = kRed, .paper = kButtonFace) \
-  ROW(StopButton, PictureButton, .parent = LayoutParent::MainStatusBar, .rect = {410, 2, 20, 17}, .text = "Stop", \
-      .font = FontRole::None, .paper = kButtonFace, .flags = kDisabled, .picture = IDB_STOP, \
-      .picture2 = IDB_STOP_GREY) \
-  ROW(Panel1, Panel, .parent = LayoutParent::Window, .rect = {0, 0, 556, 270}, .paper = kCream) \
-  ROW(LogoImage, PictureBox, .parent = LayoutParent::Panel1, .rect = {9, 8, 205, 50}, .font = FontRole::None, \
-      .picture = IDB_LOGO) \
-  ROW(StartAdvToolButton, FlatButton, .parent = LayoutParent::Panel1, .rect = {409, 169, 112, 19}, \
-      .text = "Start", .font = FontRole::Button, .ink = kRed, .edge = Rgb(254, 196, 196)) \
-  ROW(SaveToHTMLabel, RichLabel, .parent = LayoutParent::Panel1, .rect = {5, 95, 50, 17}, .text = "Save To:", \
+  ROW(StopButton, PictureButton, &T_mainForm::StopButtonClick, .parent = LayoutParent::MainStatusBar, \
+      .rect = {410, 2, 20, 17}, .text = "Stop", .font = FontRole::None, .paper = kButtonFace, .flags = kDisabled, \
+      .picture = IDB_STOP, .picture2 = IDB_STOP_GREY, .when_busy = WhenBusy::On) \
+  ROW(Panel1, Panel, nullptr, .parent = LayoutParent::Window, .rect = {0, 0, 556, 270}, .paper = kCream) \
+  ROW(LogoImage, PictureBox, nullptr, .parent = LayoutParent::Panel1, .rect = {9, 8, 205, 50}, \
+      .font = FontRole::None, .picture = IDB_LOGO) \
+  ROW(StartAdvToolButton, FlatButton, &T_mainForm::StartAdvToolButtonClick, .parent = LayoutParent::Panel1, \
+      .rect = {409, 169, 112, 19}, .text = "Start", .font = FontRole::Button, .ink = kRed, \
+      .shade = Rgb(254, 196, 196), .when_busy = WhenBusy::Off) \
+  ROW(SaveToHTMLabel, RichLabel, nullptr, .parent = LayoutParent::Panel1, .rect = {5, 95, 50, 17}, \
+      .text = "Save To:", .font = FontRole::Text) \
+  ROW(LinkHTMLabel, RichLabel, nullptr, .parent = LayoutParent::Panel1, .rect = {17, 171, 32, 17}, .text = "Link:", \
       .font = FontRole::Text) \
-  ROW(LinkHTMLabel, RichLabel, .parent = LayoutParent::Panel1, .rect = {17, 171, 32, 17}, .text = "Link:", \
-      .font = FontRole::Text) \
-  ROW(ExampleHTMLabel, RichLabel, .parent = LayoutParent::Panel1, .rect = {57, 155, 41, 17}, .text = "Example:", \
-      .font = FontRole::SmallText) \
-  ROW(SiteLabel, LinkLabel, .parent = LayoutParent::Panel1, .rect = {302, 18, 155, 13}, .text = kSiteAddress, \
-      .font = FontRole::Link, .ink = kRed, .width = Width::TextCentred) \
-  ROW(ferbLabel, LinkLabel, .parent = LayoutParent::Panel1, .rect = {281, 34, 201, 13}, .text = kPartnerAAddress, \
-      .font = FontRole::Link, .ink = kRed, .width = Width::TextCentred) \
-  ROW(NoteHTMLabel, RichLabel, .parent = LayoutParent::Panel1, .rect = {174, 211, 363, 17}, \
+  ROW(ExampleHTMLabel, RichLabel, nullptr, .parent = LayoutParent::Panel1, .rect = {57, 155, 41, 17}, \
+      .text = "Example:", .font = FontRole::SmallText) \
+  ROW(SiteLabel, LinkLabel, &T_mainForm::SiteLabelClick, .parent = LayoutParent::Panel1, \
+      .rect = {302, 18, 155, 13}, .text = kSiteAddress, .font = FontRole::Link, .ink = kRed, \
+      .auto_width = ui::AutoWidth::KeepCentre) \
+  ROW(ferbLabel, LinkLabel, &T_mainForm::ferbLabelClick, .parent = LayoutParent::Panel1, \
+      .rect = {281, 34, 201, 13}, .text = kPartnerAAddress, .font = FontRole::Link, .ink = kRed, \
+      .auto_width = ui::AutoWidth::KeepCentre) \
+  ROW(NoteHTMLabel, RichLabel, nullptr, .parent = LayoutParent::Panel1, .rect = {174, 211, 363, 17}, \
       .text = kNoteRichText, .font = FontRole::Text) \
-  ROW(SaveAsHTMLabel, RichLabel, .parent = LayoutParent::Panel1, .rect = {5, 119, 50, 17}, .text = "Save As:", \
-      .font = FontRole::Text) \
-  ROW(OpenLabel, LinkLabel, .parent = LayoutParent::Panel1, .rect = {473, 92, 41, 13}, .text = "Open ...", \
-      .font = FontRole::Link, .ink = kRed, .width = Width::TextLeft) \
-  ROW(qorLabel, LinkLabel, .parent = LayoutParent::Panel1, .rect = {294, 34, 174, 13}, .text = kPartnerBAddress, \
-      .font = FontRole::Link, .ink = kRed, .width = Width::TextCentred, .flags = kHidden) \
-  ROW(LinkAdvEdit, FlatEdit, .parent = LayoutParent::Panel1, .rect = {56, 169, 344, 19}, .font = FontRole::Text, \
-      .paper = kWindowBackground, .edge = Rgb(127, 157, 185), .flags = kSelectAllOnFocus, .limit = 255) \
-  ROW(ExampleMemo, FlatEdit, .parent = LayoutParent::Panel1, .rect = {98, 155, 220, 14}, \
+  ROW(SaveAsHTMLabel, RichLabel, nullptr, .parent = LayoutParent::Panel1, .rect = {5, 119, 50, 17}, \
+      .text = "Save As:", .font = FontRole::Text) \
+  ROW(OpenLabel, LinkLabel, &T_mainForm::OpenLabelClick, .parent = LayoutParent::Panel1, \
+      .rect = {473, 92, 41, 13}, .text = "Open ...", .font = FontRole::Link, .ink = kRed, \
+      .auto_width = ui::AutoWidth::KeepLeft, .when_busy = WhenBusy::Off) \
+  ROW(qorLabel, LinkLabel, &T_mainForm::qorLabelClick, .parent = LayoutParent::Panel1, \
+      .rect = {294, 34, 174, 13}, .text = kPartnerBAddress, .font = FontRole::Link, .ink = kRed, \
+      .auto_width = ui::AutoWidth::KeepCentre, .flags = kHidden) \
+  ROW(LinkAdvEdit, FlatEdit, nullptr, .parent = LayoutParent::Panel1, .rect = {56, 169, 344, 19}, \
+      .font = FontRole::Text, .paper = kWindowBackground, .border = Rgb(127, 157, 185), .flags = kSelectAllOnFocus, \
+      .limit = 255, .named_by = ControlId::LinkHTMLabel, .when_busy = WhenBusy::Off) \
+  ROW(ExampleMemo, FlatEdit, nullptr, .parent = LayoutParent::Panel1, .rect = {98, 155, 220, 14}, \
       .make_text = SampleLink, .font = FontRole::SmallText, .paper = kWindowBackground, \
-      .flags = kNoBorder | kReadOnly | kNoTabStop) \
-  ROW(SaveAdvDirectoryEdit, FolderEdit, .parent = LayoutParent::Panel1, .rect = {56, 91, 401, 18}, \
-      .picture = IDB_DOTS) \
-  ROW(AviALComboBox, FlatComboBox, .parent = LayoutParent::Panel1, .rect = {57, 116, 145, 21}, \
-      .text = "AVI\nMPEG\nFLV") \
-  ROW(ProxyALCheckBox, FlatCheckBox, .parent = LayoutParent::Panel1, .rect = {15, 209, 112, 17}, \
-      .text = "Use HTTP proxy", .font = FontRole::CheckBox, .ink = kRed, .paper = kCream, \
-      .width = Width::TextLeft) \
-  ROW(ServerALStaticText, StaticText, .parent = LayoutParent::Panel1, .rect = {15, 240, 33, 15}, \
-      .text = "Server", .paper = kCream, .width = Width::TextLeft) \
-  ROW(ServerALEdit, FlatEdit, .parent = LayoutParent::Panel1, .rect = {60, 240, 166, 19}, \
-      .paper = kWindowBackground, .flags = kDisabled) \
-  ROW(PortALStaticText, StaticText, .parent = LayoutParent::Panel1, .rect = {233, 241, 21, 15}, .text = "Port", \
-      .paper = kCream, .width = Width::TextLeft) \
-  ROW(PortALEdit, FlatEdit, .parent = LayoutParent::Panel1, .rect = {264, 240, 41, 19}, \
-      .paper = kWindowBackground, .flags = kDisabled)
+      .flags = kNoBorder | kReadOnly | kNoTabStop, .named_by = ControlId::ExampleHTMLabel) \
+  ROW(SaveAdvDirectoryEdit, FolderEdit, nullptr, .parent = LayoutParent::Panel1, .rect = {56, 91, 401, 18}, \
+      .picture = IDB_DOTS, .named_by = ControlId::SaveToHTMLabel, .when_busy = WhenBusy::Off) \
+  ROW(AviALComboBox, FlatComboBox, nullptr, .parent = LayoutParent::Panel1, .rect = {57, 116, 145, 21}, \
+      .text = "AVI\nMPEG\nFLV", .named_by = ControlId::SaveAsHTMLabel, .when_busy = WhenBusy::Off) \
+  ROW(ProxyALCheckBox, FlatCheckBox, &T_mainForm::ProxyALCheckBoxClick, .parent = LayoutParent::Panel1, \
+      .rect = {15, 209, 112, 17}, .text = "Use HTTP proxy", .font = FontRole::CheckBox, .ink = kRed, \
+      .paper = kCream, .auto_width = ui::AutoWidth::KeepLeft) \
+  ROW(ServerALStaticText, StaticText, nullptr, .parent = LayoutParent::Panel1, .rect = {15, 240, 33, 15}, \
+      .text = "Server", .paper = kCream, .auto_width = ui::AutoWidth::KeepLeft) \
+  ROW(ServerALEdit, FlatEdit, nullptr, .parent = LayoutParent::Panel1, .rect = {60, 240, 166, 19}, \
+      .paper = kWindowBackground, .flags = kDisabled, .named_by = ControlId::ServerALStaticText) \
+  ROW(PortALStaticText, StaticText, nullptr, .parent = LayoutParent::Panel1, .rect = {233, 241, 21, 15}, \
+      .text = "Port", .paper = kCream, .auto_width = ui::AutoWidth::KeepLeft) \
+  ROW(PortALEdit, FlatEdit, nullptr, .parent = LayoutParent::Panel1, .rect = {264, 240, 41, 19}, \
+      .paper = kWindowBackground, .flags = kDisabled, .named_by = ControlId::PortALStaticText)
 
 enum class ControlId {
 #define QUELBROOK_CONTROL_ID(member, ...) member,
@@ -75,33 +85,10 @@ enum class ControlId {
 };
 constexpr int kControlCount = static_cast<int>(ControlId::Count);
 
-// The control kinds of src/platform/ui, named as their classes.
-enum class ControlKind {
-  StatusBar,
-  PictureButton,
-  Panel,
-  PictureBox,
-  FlatButton,
-  RichLabel,
-  LinkLabel,
-  FlatEdit,
-  FolderEdit,
-  FlatComboBox,
-  FlatCheckBox,
-  StaticText
-};
-
 // The window's fonts (kFonts below); None: the kind's own (the status bar's system font).
 enum class FontRole { None, Window, CheckBox, Text, SmallText, Button, Link, Count };
 
-struct FontSpec {
-  const char* face;
-  int pixel_height;  // character height at 96 dpi
-  bool bold;
-  bool underline;
-};
-
-inline constexpr std::array<FontSpec, static_cast<size_t>(FontRole::Count)> kFonts{{
+inline constexpr std::array<ui::FontParams, static_cast<size_t>(FontRole::Count)> kFonts{{
     {nullptr, 0, false, false},           // None
     {"MS Sans Serif", 11, false, false},  // Window: the window's own font
     {"MS Sans Serif", 11, true, false},   // CheckBox: the proxy box
@@ -128,13 +115,6 @@ inline constexpr Colour kBlack = Rgb(0, 0, 0);
 inline constexpr Colour kRed = Rgb(255, 0, 0);
 inline constexpr Colour kCream = Rgb(255, 251, 240);
 
-// How a control's width is found.
-enum class Width {
-  Designed,    // the rectangle's
-  TextLeft,    // the text's, the left edge kept
-  TextCentred  // the text's, the horizontal centre of the web links kept (design::kLinkCentreX)
-};
-
 // Initial states and inputs; plain bits.
 enum ControlFlag : unsigned {
   kDisabled = 1u << 0,
@@ -145,6 +125,10 @@ enum ControlFlag : unsigned {
   kSelectAllOnFocus = 1u << 5,
 };
 
+// What a control does while a download runs (the busy state): Off while it runs, On only while it
+// runs, or Kept as the rest of the program sets it.
+enum class WhenBusy { Kept, Off, On };
+
 struct DesignRect {
   int left, top, width, height;
 };
@@ -152,7 +136,6 @@ struct DesignRect {
 struct ControlPlace {
   ControlId id;
   const char* name;
-  ControlKind kind;
   LayoutParent parent;
   DesignRect rect;  // in the parent's client area, at 96 dpi
   // The caption or rich text; the tooltip of a picture button; a list's items separated by '\n'.
@@ -161,20 +144,25 @@ struct ControlPlace {
   FontRole font = FontRole::Window;
   Colour ink = kWindowText;  // the text
   Colour paper = kWhite;     // the background or face
-  Colour edge = kBlack;      // an edit's border; the shade of a button under the mouse
-  Width width = Width::Designed;
+  Colour border = kBlack;    // an edit's or a list's border
+  Colour shade = kBlack;     // a flat button's shade under the mouse and while pressed
+  // The width from the text; a web link's KeepCentre centres it on design::kLinkCentreX.
+  ui::AutoWidth auto_width = ui::AutoWidth::None;
   unsigned flags = 0;
   int limit = 0;     // an edit's length limit (0: none)
   int picture = 0;   // resource id of the picture
   int picture2 = 0;  // the picture of a disabled picture button
+  // The label whose text, without its colon, names this field for screen readers (Count: none).
+  ControlId named_by = ControlId::Count;
+  WhenBusy when_busy = WhenBusy::Kept;
 };
 
 inline constexpr char kNoteRichText[] =
     "<b>Note:</b> if you get audio but no video, you might be missing an video codec ";
 
 // Each row expands to its ControlPlace; T_mainForm expands the same list to its members.
-#define QUELBROOK_CONTROL_PLACE(member, kind_, ...) \
-  ControlPlace{.id = ControlId::member, .name = #member, .kind = ControlKind::kind_, __VA_ARGS__},
+#define QUELBROOK_CONTROL_PLACE(member, kind, click, ...) \
+  ControlPlace{.id = ControlId::member, .name = #member, __VA_ARGS__},
 inline constexpr std::array<ControlPlace, kControlCount> kDesignedLayout{
     {QUELBROOK_MAIN_FORM_CONTROLS(QUELBROOK_CONTROL_PLACE)}};
 #undef QUELBROOK_CONTROL_PLACE
@@ -197,15 +185,17 @@ constexpr int kBrowseButtonWidth = 18;
 constexpr int kListItemHeight = 13;
 }  // namespace design
 
-// Designed pixels at one DPI.
-class Layout {
+// A control's row of the layout.
+constexpr const ControlPlace& DesignedPlace(ControlId id) { return kDesignedLayout[static_cast<size_t>(id)]; }
+
+// Designed pixels (96 dpi) at one DPI.
+class DpiScaler {
  public:
-  explicit Layout(int dpi) : dpi_(dpi) {}
+  explicit DpiScaler(int dpi) : dpi_(dpi) {}
   int dpi() const { return dpi_; }
   int Scale(int designed) const { return MulDiv(designed, dpi_, design::kDpi); }
   // The control's rectangle in its parent's client area, at this DPI.
   RECT Rect(ControlId id) const;
-  static const ControlPlace& Place(ControlId id) { return kDesignedLayout[static_cast<size_t>(id)]; }
 
  private:
   int dpi_;

@@ -3,10 +3,13 @@
 #include "main/main_form.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "main/accessible_names.h"
 #include "main/shortcuts.h"
 #include "platform/error.h"
+#include "platform/ui/error_report.h"
+#include "platform/ui/painting.h"
 
 T_mainForm* _mainForm = nullptr;
 
@@ -15,7 +18,7 @@ int RunMainWindow(Application& app, int show_command, FormServices services) {
   try {
     form = std::make_unique<T_mainForm>(app, std::move(services));
   } catch (const std::exception& e) {
-    app.ShowException(e);
+    ui::ReportError(e);
     return 1;
   }
   form->Show(show_command);
@@ -23,15 +26,15 @@ int RunMainWindow(Application& app, int show_command, FormServices services) {
 }
 
 T_mainForm::T_mainForm(Application& app, FormServices services)
-    : app_(app), services_(std::move(services)), layout_(services_.dpi), job_window_(*this, app, services_) {
+    : app_(app), services_(std::move(services)), scaler_(services_.dpi), job_window_(JobControls(), app, services_) {
   _mainForm = this;
   try {
     MakeFonts();
     CreateFrame();
     CreateControls();
     BindHandlers();
-    NameFieldsByTheirLabels(*this);
-    GiveShortcuts(*this, shortcuts_);
+    NameFieldsByTheirLabels(controls_);
+    GiveShortcuts(hwnd(), StartAdvToolButton, StopButton, shortcuts_);
   } catch (...) {
     // Nothing may reach a half-made window: it goes before the error is reported, and without
     // ending the message loop the report needs.
@@ -53,17 +56,37 @@ T_mainForm::~T_mainForm() {
   if (_mainForm == this) _mainForm = nullptr;
 }
 
-HWND T_mainForm::ControlWindow(ControlId id) const {
-  switch (id) {
-#define QUELBROOK_CONTROL_WINDOW(member, ...) \
-  case ControlId::member:                     \
-    return member.hwnd();
-    QUELBROOK_MAIN_FORM_CONTROLS(QUELBROOK_CONTROL_WINDOW)
-#undef QUELBROOK_CONTROL_WINDOW
-    case ControlId::Count:
-      break;
-  }
-  return nullptr;
+namespace {
+
+template <class Control>
+constexpr bool kAccessible = std::is_base_of_v<ui::AccessibleControl, Control>;
+
+template <class Control>
+ControlRef RefOf(Control& control) {
+  if constexpr (kAccessible<Control>) return {&control, &control};
+  return {&control, nullptr};
+}
+
+// A field named for screen readers is of a kind they can read.
+#define QUELBROOK_CHECK_NAMED(member, kind, ...)                                                     \
+  static_assert(DesignedPlace(ControlId::member).named_by == ControlId::Count || kAccessible<ui::kind>, \
+                #member " is named by a label but has no side for screen readers");
+QUELBROOK_MAIN_FORM_CONTROLS(QUELBROOK_CHECK_NAMED)
+#undef QUELBROOK_CHECK_NAMED
+
+}  // namespace
+
+JobFormControls T_mainForm::JobControls() {
+  return {*this, LinkAdvEdit, SaveAdvDirectoryEdit, AviALComboBox, ProxyALCheckBox, ServerALEdit, PortALEdit,
+          MainStatusBar, StopButton, controls_, end_};
+}
+
+ControlTable T_mainForm::MakeControlTable() {
+  ControlTable table;
+#define QUELBROOK_CONTROL_REF(member, ...) table[ControlId::member] = RefOf(member);
+  QUELBROOK_MAIN_FORM_CONTROLS(QUELBROOK_CONTROL_REF)
+#undef QUELBROOK_CONTROL_REF
+  return table;
 }
 
 LRESULT T_mainForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
@@ -92,13 +115,13 @@ LRESULT T_mainForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       if ((wp & 0xFFF0) == SC_MINIMIZE && app_.Minimise()) return 0;
       break;
     case WM_CLOSE:
-      OnClose();
+      if (!downloader_ || end_.CloseNow(downloader_->Jobs())) DestroyWindow(hwnd());
       return 0;
     case WM_QUERYENDSESSION:
       // A running job would lose its work; the reason shown is the shutdown block's.
-      return downloader_ && !downloader_->Jobs().Empty() ? FALSE : TRUE;
+      return !downloader_ || DeferredEnd::SessionMayEnd(downloader_->Jobs()) ? TRUE : FALSE;
     case WM_ENDSESSION:
-      OnEndSession(wp != FALSE);
+      if (downloader_) end_.SessionEnding(wp != FALSE, *downloader_);
       return 0;
     case WM_DESTROY:
       if (app_.MainWindow() == hwnd()) app_.SetMainWindow(nullptr);
@@ -155,28 +178,10 @@ void T_mainForm::OnSize() {
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void T_mainForm::OnClose() {
-  // A running job owns files and the window's state: the program ends after it returns and its
-  // error, if any, has been answered (StartAdvToolButtonClick).
-  if (downloader_ && !downloader_->Jobs().Empty()) {
-    close_requested_ = true;
-    return;
-  }
-  DestroyWindow(hwnd());
-}
-
-void T_mainForm::OnEndSession(bool ending) {
-  if (!ending || !downloader_ || downloader_->Jobs().Empty()) return;
-  // The program may be ended as soon as this returns: the files are settled now. Should it live
-  // on, the window goes once the jobs have unwound.
-  downloader_->EndSession();
-  close_requested_ = true;
-}
-
 void T_mainForm::Show(int show_command) { app_.ShowMainWindow(show_command); }
 
 void T_mainForm::SetClientHeight(int designed) {
-  RECT outer{0, 0, 0, layout_.Scale(designed)};
+  RECT outer{0, 0, 0, scaler_.Scale(designed)};
   AdjustWindowRectEx(&outer, style_, FALSE, ex_style_);
   const int height = outer.bottom - outer.top;
   WINDOWPLACEMENT placement{};

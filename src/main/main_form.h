@@ -2,8 +2,9 @@
 // The main window T_mainForm: every control of the window under its own name and the window's
 // handlers. Its rooms: main_form.cpp (the window itself: creation, activation and focus, sizes,
 // closing), main_form_controls.cpp (the controls, made from the layout's list),
-// main_form_handlers.cpp (the handlers), main_form_job_window.* (what the download job sees of the
-// window), main_form_services.* (what the window uses of the world outside it).
+// main_form_handlers.cpp (the handlers, and each row's click bound to its own), main_form_job_window.*
+// (what the download job sees of the window), deferred_end.* (a close or the session's end while
+// jobs run), main_form_services.* (what the window uses of the world outside it).
 #include <windows.h>
 
 #include <cstdint>
@@ -15,6 +16,8 @@
 
 #include "job/downloader.h"
 #include "job/job_window.h"
+#include "main/deferred_end.h"
+#include "main/form_controls.h"
 #include "main/layout.h"
 #include "main/main_form_job_window.h"
 #include "main/main_form_services.h"
@@ -33,8 +36,7 @@
 #include "platform/ui/rich_label.h"
 #include "platform/ui/static_text.h"
 #include "platform/ui/status_bar.h"
-#include "platform/ui/window_base.h"
-#include "platform/win32/shutdown_block.h"
+#include "platform/ui/custom_window.h"
 #include "versioninfo/u_versioninfo.h"
 
 inline constexpr char kApplicationTitle[] = "Quelbrook";
@@ -74,11 +76,15 @@ class T_mainForm : public ui::CustomWindow {
   QUELBROOK_MAIN_FORM_CONTROLS(QUELBROOK_CONTROL_MEMBER)
 #undef QUELBROOK_CONTROL_MEMBER
 
-  // The window of each control, by its row of the layout.
-  HWND ControlWindow(ControlId id) const;
+  // Each control by its row of the layout, and its window.
+  const ControlTable& Controls() const { return controls_; }
+  HWND ControlWindow(ControlId id) const { return controls_[id].window->hwnd(); }
+
+  // What the job's window drives (made before the controls' windows are; valid for the window's life).
+  JobFormControls JobControls();
 
   // Whether a close was asked for while a job runs (it is carried out once the job has returned).
-  bool CloseRequested() const { return close_requested_; }
+  bool CloseRequested() const { return end_.CloseRequested(); }
 
  protected:
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -91,20 +97,18 @@ class T_mainForm : public ui::CustomWindow {
   void CreateControls();
   template <class Control>
   void CreateControl(Control& control, ControlId id, std::vector<HWND>& below);
-  // main_form_handlers.cpp: the events bound to handlers.
+  // main_form_handlers.cpp: each row's click bound to its handler.
   void BindHandlers();
   // main_form.cpp
+  ControlTable MakeControlTable();
   void OnActivate(WPARAM wp);
   void RestoreFocus();
   void RunActivationOnce();
   void OnSize();
-  void OnClose();
-  // WM_ENDSESSION: ending is its wParam.
-  void OnEndSession(bool ending);
 
   Application& app_;
   FormServices services_;
-  Layout layout_;
+  DpiScaler scaler_;
   DWORD style_ = 0;
   DWORD ex_style_ = 0;
 
@@ -117,9 +121,9 @@ class T_mainForm : public ui::CustomWindow {
   int32_t language_ = 10000;
   bool activated_ = false;
   HWND focus_ = nullptr;  // the control that had the focus when the window was deactivated
-  bool close_requested_ = false;
+  DeferredEnd end_{*this};  // a close, a log-off or a shutdown while jobs run
   ui::KeyShortcuts shortcuts_;
-  std::optional<ShutdownBlock> shutdown_block_;  // while a job runs
+  const ControlTable controls_ = MakeControlTable();
 };
 
 // The program-wide reference to the main window, set from the moment its construction begins.

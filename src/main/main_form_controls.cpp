@@ -1,11 +1,13 @@
 // T_mainForm's frame and controls, made from the layout's list: each row's kind picks the control
 // kind's parameters, filled from the row's place, text, font, colours and flags.
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 #include "main/main_form.h"
 #include "main/res/resource_ids.h"
 #include "platform/error.h"
+#include "platform/ui/centre_on_screen.h"
 #include "platform/ui/font.h"
 
 namespace {
@@ -15,7 +17,7 @@ constexpr char kClassName[] = "T_mainForm";
 // What every builder reads: the row, its parent window, and the row's font and colours resolved.
 struct Row {
   const ControlPlace& place;
-  const Layout& layout;
+  const DpiScaler& scaler;
   HWND parent;
   RECT rect;
   HFONT font;
@@ -23,7 +25,8 @@ struct Row {
   bool Has(unsigned flag) const { return (place.flags & flag) != 0; }
   COLORREF ink() const { return place.ink.Get(); }
   COLORREF paper() const { return place.paper.Get(); }
-  COLORREF edge() const { return place.edge.Get(); }
+  COLORREF border() const { return place.border.Get(); }
+  COLORREF shade() const { return place.shade.Get(); }
 };
 
 // Split at each line feed, with no empty line after a final one. (Not through a string stream:
@@ -50,14 +53,6 @@ Params Common(const Row& row) {
   return params;
 }
 
-ui::AutoWidth LinkWidth(Width width) {
-  switch (width) {
-    case Width::TextCentred: return ui::AutoWidth::KeepCentre;
-    case Width::TextLeft: return ui::AutoWidth::KeepLeft;
-    default: return ui::AutoWidth::None;
-  }
-}
-
 bool Build(ui::StatusBar& bar, const Row& row, HBITMAP, HBITMAP) {
   auto params = Common<ui::StatusBarParams>(row);
   params.height = row.rect.bottom - row.rect.top;
@@ -66,8 +61,8 @@ bool Build(ui::StatusBar& bar, const Row& row, HBITMAP, HBITMAP) {
   const ui::PanelAlign aligns[] = {ui::PanelAlign::Left, ui::PanelAlign::Centre, ui::PanelAlign::Right,
                                    ui::PanelAlign::Left};
   for (size_t i = 0; i < design::kPanelWidths.size(); ++i)
-    params.panels.push_back({styles[i], row.layout.Scale(design::kPanelWidths[i]), aligns[i], design::kPanelTexts[i]});
-  params.richInset = row.layout.Scale(design::kPanelRichInset);
+    params.panels.push_back({styles[i], row.scaler.Scale(design::kPanelWidths[i]), aligns[i], design::kPanelTexts[i]});
+  params.richInset = row.scaler.Scale(design::kPanelRichInset);
   params.progressTextColor = row.ink();
   return bar.Create(row.parent, params);
 }
@@ -90,14 +85,14 @@ bool Build(ui::PictureBox& box, const Row& row, HBITMAP picture, HBITMAP) {
   auto params = Common<ui::PictureBoxParams>(row);
   params.place = {row.rect.left, row.rect.top};
   params.picture = picture;
-  params.scale = static_cast<double>(row.layout.dpi()) / design::kDpi;
+  params.scale = static_cast<double>(row.scaler.dpi()) / design::kDpi;
   return box.Create(row.parent, params);
 }
 
 bool Build(ui::FlatButton& button, const Row& row, HBITMAP, HBITMAP) {
   auto params = Common<ui::FlatButtonParams>(row);
   params.face = row.paper();
-  params.hotShade = row.edge();
+  params.hotShade = row.shade();
   return button.Create(row.parent, params);
 }
 
@@ -109,20 +104,20 @@ bool Build(ui::RichLabel& label, const Row& row, HBITMAP, HBITMAP) {
 
 bool Build(ui::LinkLabel& label, const Row& row, HBITMAP, HBITMAP) {
   auto params = Common<ui::LinkLabelParams>(row);
-  if (row.place.width == Width::TextCentred) {
+  if (row.place.auto_width == ui::AutoWidth::KeepCentre) {
     // Centred under the others, whatever the designed box.
-    const int half = (params.rect.right - params.rect.left) / 2, centre = row.layout.Scale(design::kLinkCentreX);
+    const int half = (params.rect.right - params.rect.left) / 2, centre = row.scaler.Scale(design::kLinkCentreX);
     params.rect.left = centre - half;
     params.rect.right = centre + half;
   }
-  params.autoWidth = LinkWidth(row.place.width);
+  params.autoWidth = row.place.auto_width;
   return label.Create(row.parent, params);
 }
 
 bool Build(ui::FlatEdit& edit, const Row& row, HBITMAP, HBITMAP) {
   auto params = Common<ui::FlatEditParams>(row);
   params.border = !row.Has(kNoBorder);
-  params.borderColor = row.edge();
+  params.borderColor = row.border();
   params.maxLength = row.place.limit;
   params.selectAllOnFocus = row.Has(kSelectAllOnFocus);
   params.readOnly = row.Has(kReadOnly);
@@ -133,44 +128,42 @@ bool Build(ui::FlatEdit& edit, const Row& row, HBITMAP, HBITMAP) {
 bool Build(ui::FolderEdit& folder, const Row& row, HBITMAP dots, HBITMAP) {
   auto params = Common<ui::FolderEditParams>(row);
   params.dotsPicture = dots;
-  params.buttonWidth = row.layout.Scale(design::kBrowseButtonWidth);
+  params.buttonWidth = row.scaler.Scale(design::kBrowseButtonWidth);
   return folder.Create(row.parent, params);
 }
 
 bool Build(ui::FlatComboBox& combo, const Row& row, HBITMAP, HBITMAP) {
   auto params = Common<ui::FlatComboBoxParams>(row);
   params.items = Lines(row.text);
-  params.itemHeight = row.layout.Scale(design::kListItemHeight);
-  params.borderColor = row.edge();
+  params.itemHeight = row.scaler.Scale(design::kListItemHeight);
+  params.borderColor = row.border();
   return combo.Create(row.parent, params);
 }
 
 bool Build(ui::FlatCheckBox& check, const Row& row, HBITMAP, HBITMAP) {
   auto params = Common<ui::FlatCheckBoxParams>(row);
-  params.autoWidth = row.place.width != Width::Designed;
+  params.autoWidth = row.place.auto_width;
   params.tabStop = !row.Has(kNoTabStop);
   return check.Create(row.parent, params);
 }
 
 bool Build(ui::StaticText& text, const Row& row, HBITMAP, HBITMAP) {
   auto params = Common<ui::StaticTextParams>(row);
-  params.autoWidth = row.place.width != Width::Designed;
+  params.autoWidth = row.place.auto_width;
   return text.Create(row.parent, params);
 }
 
 // Labels and pictures lie below the fields, lists, boxes and texts where they overlap
 // (LinkAdvEdit over the foot of ExampleHTMLabel), clipped by what lies above them.
-bool LiesBelow(ControlKind kind) {
-  return kind == ControlKind::PictureBox || kind == ControlKind::RichLabel || kind == ControlKind::LinkLabel;
-}
+template <class Control>
+constexpr bool kLiesBelow = std::is_same_v<Control, ui::PictureBox> || std::is_same_v<Control, ui::RichLabel> ||
+                            std::is_same_v<Control, ui::LinkLabel>;
 
 }  // namespace
 
 void T_mainForm::MakeFonts() {
   for (size_t i = 1; i < kFonts.size(); ++i) {
-    const FontSpec& wanted = kFonts[i];
-    fonts_[i] = ui::MakeFont({wanted.face, wanted.pixel_height, wanted.bold, wanted.underline},
-                             static_cast<UINT>(layout_.dpi()));
+    fonts_[i] = ui::MakeFont(kFonts[i], static_cast<UINT>(scaler_.dpi()));
   }
 }
 
@@ -189,7 +182,7 @@ void T_mainForm::CreateFrame() {
                                                 GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
   style_ = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
   ex_style_ = WS_EX_CONTROLPARENT;
-  RECT outer{0, 0, layout_.Scale(design::kClientWidth), layout_.Scale(design::kClientHeight)};
+  RECT outer{0, 0, scaler_.Scale(design::kClientWidth), scaler_.Scale(design::kClientHeight)};
   AdjustWindowRectEx(&outer, style_, FALSE, ex_style_);
   const RECT frame{0, 0, outer.right - outer.left, outer.bottom - outer.top};
   // Owned by the window that carries the taskbar button, so the button shows the application title.
@@ -206,17 +199,17 @@ void T_mainForm::CreateFrame() {
 
 template <class Control>
 void T_mainForm::CreateControl(Control& control, ControlId id, std::vector<HWND>& below) {
-  const ControlPlace& place = Layout::Place(id);
+  const ControlPlace& place = DesignedPlace(id);
   const HWND parent = place.parent == LayoutParent::MainStatusBar ? MainStatusBar.hwnd()
                       : place.parent == LayoutParent::Panel1      ? Panel1.hwnd()
                                                                   : hwnd();
-  const Row row{place, layout_, parent, layout_.Rect(id), fonts_[static_cast<size_t>(place.font)].get(),
+  const Row row{place, scaler_, parent, scaler_.Rect(id), fonts_[static_cast<size_t>(place.font)].get(),
                 place.make_text ? place.make_text() : std::string(place.text)};
   if (!Build(control, row, Picture(place.picture), Picture(place.picture2)))
     throw Error(std::string("Cannot create ") + place.name);
   if (place.flags & kDisabled) control.SetEnabled(false);
   if (place.flags & kHidden) control.SetVisible(false);
-  if (LiesBelow(place.kind)) below.push_back(control.hwnd());
+  if constexpr (kLiesBelow<Control>) below.push_back(control.hwnd());
 }
 
 void T_mainForm::CreateControls() {

@@ -1,18 +1,28 @@
 // T_mainForm's handlers: creation, the one-time activation steps, the proxy box, the links, and
 // Start and Stop. What a handler throws is the standard error report, at the boundary of the
 // control or window whose message ran it.
+#include <cstddef>
+
 #include "main/language_setting.h"
 #include "main/links.h"
 #include "main/main_form.h"
+#include "platform/ui/error_report.h"
+
+namespace {
+
+template <class Control>
+void BindClick(Control& control, T_mainForm& form, void (T_mainForm::*handler)()) {
+  control.onClick = [&form, handler] { (form.*handler)(); };
+}
+template <class Control>
+void BindClick(Control&, T_mainForm&, std::nullptr_t) {}
+
+}  // namespace
 
 void T_mainForm::BindHandlers() {
-  StartAdvToolButton.onClick = [this] { StartAdvToolButtonClick(); };
-  StopButton.onClick = [this] { StopButtonClick(); };
-  SiteLabel.onClick = [this] { SiteLabelClick(); };
-  ferbLabel.onClick = [this] { ferbLabelClick(); };
-  OpenLabel.onClick = [this] { OpenLabelClick(); };
-  qorLabel.onClick = [this] { qorLabelClick(); };
-  ProxyALCheckBox.onClick = [this] { ProxyALCheckBoxClick(); };
+#define QUELBROOK_BIND_CLICK(member, kind, handler, ...) BindClick(member, *this, handler);
+  QUELBROOK_MAIN_FORM_CONTROLS(QUELBROOK_BIND_CLICK)
+#undef QUELBROOK_BIND_CLICK
 }
 
 void T_mainForm::FormCreate() {
@@ -54,22 +64,15 @@ void T_mainForm::qorLabelClick() { services_.open(kPartnerBAddress); }
 void T_mainForm::OpenLabelClick() { services_.open(SaveAdvDirectoryEdit.Text()); }
 
 void T_mainForm::StartAdvToolButtonClick() {
+  end_.JobStarting(downloader_->Jobs());
   {
-    // While any job runs, a log-off or shutdown waits, and the system says why.
-    if (downloader_->Jobs().Empty()) shutdown_block_.emplace(hwnd(), L"Saving a video");
     // Counted from the click until the job's error report has been answered; nested jobs (one
     // may start during another's encoder wait) count too.
     RunningJobs::Entry job = downloader_->Jobs().Begin();
     ui::Guarded([&] { downloader_->Run(job); });
     job_window_.JobEnded();
   }
-  if (downloader_->Jobs().Empty()) shutdown_block_.reset();
-  // A close request made meanwhile is carried out once the outermost job is over, by the loop
-  // this click came from.
-  if (close_requested_ && downloader_->Jobs().Empty() && hwnd()) {
-    close_requested_ = false;
-    PostMessageA(hwnd(), WM_CLOSE, 0, 0);
-  }
+  end_.JobOver(downloader_->Jobs());
 }
 
 void T_mainForm::StopButtonClick() { downloader_->RequestStop(); }

@@ -1,22 +1,51 @@
 #pragma once
 // How the download job's moments show in the main window: the six controls of the busy and idle
 // states, the status bar's progress panel and transfer text, and the taskbar button. Every
-// taskbar state of a job is set here.
+// taskbar state of a job is set here. Beside the transfer text, the progress panel's tooltip (and
+// the taskbar button's) tells the transfer's speed and time left, or what a retry waits for.
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 #include "job/job_window.h"
+#include "job/transfer_rate.h"
+#include "main/deferred_end.h"
+#include "main/form_controls.h"
 #include "main/main_form_services.h"
+#include "platform/ui/flat_check_box.h"
+#include "platform/ui/flat_combo_box.h"
+#include "platform/ui/flat_edit.h"
+#include "platform/ui/folder_edit.h"
+#include "platform/ui/picture_button.h"
+#include "platform/ui/status_bar.h"
 
 class Application;
-class T_mainForm;
+
+// What of the main window the job reads and shows its moments in, handed over by the window: its
+// controls under their own names, the rows of the busy state, and the window's deferred end.
+struct JobFormControls {
+  const ui::WindowHandle& window;  // the owner of the job's dialogs and of the encoder's start
+  ui::FlatEdit& LinkAdvEdit;
+  ui::FolderEdit& SaveAdvDirectoryEdit;
+  ui::FlatComboBox& AviALComboBox;
+  ui::FlatCheckBox& ProxyALCheckBox;
+  ui::FlatEdit& ServerALEdit;
+  ui::FlatEdit& PortALEdit;
+  ui::StatusBar& MainStatusBar;
+  ui::PictureButton& StopButton;
+  const ControlTable& rows;
+  const DeferredEnd& end;
+
+  HWND hwnd() const { return window.hwnd(); }
+  bool CloseRequested() const { return end.CloseRequested(); }
+};
 
 class FormJobWindow final : public JobWindow {
  public:
   // The dialogs, the taskbar button (the application's taskbar window's) and the decimal
   // separator are the services' (kept by reference: they outlive this window).
-  FormJobWindow(T_mainForm& form, Application& app, const FormServices& services);
+  FormJobWindow(const JobFormControls& form, Application& app, const FormServices& services);
 
   std::string LinkText() override;
   std::string SaveFolder() override;
@@ -36,19 +65,45 @@ class FormJobWindow final : public JobWindow {
   void WaitingToRetry(const RetryWait& wait) override;
   bool CloseRequested() override;
   void Converting() override;
+  void ConversionAdvanced(const ConversionProgress& progress) override;
   void ConversionEnded() override;
   // The click's job has returned and its report, if it had one, has been answered.
   void JobEnded();
 
   void HandlePendingMessages() override;
-  // The encoder start request is owned by the main window.
-  void* OwnerWindow() override;
 
  private:
   void SetBusy(bool busy);
   void ShowOnTaskbar(TBPFLAG state, int percent);
+  void EndRetryText();
+  // The progress panel's tooltip now: the speed while bytes arrive, the wait's text during one.
+  std::string ProgressTip() const;
+  // The taskbar button's tooltip follows the panel's, at most once a second unless `now`.
+  void UpdateTips(bool now);
+  void SetTaskbarTooltip(const std::string& text);
 
-  T_mainForm& form_;
+  JobFormControls form_;
   Application& app_;
   const FormServices& services_;
+  std::optional<std::string> text_before_wait_;  // the transfer text a retry wait's text covers
+
+  struct TaskbarShown {
+    TBPFLAG state = TBPF_NOPROGRESS;
+    int percent = 0;
+  };
+  TaskbarShown taskbar_;
+  // What the transfer left on the panels, shown again once the encoder has ended.
+  struct TransferFigures {
+    int position;
+    std::string text;
+    TaskbarShown taskbar;
+  };
+  std::optional<TransferFigures> before_conversion_;
+
+  TransferRate rate_;
+  bool transferring_ = false;  // bytes may arrive: the tooltip tells the speed
+  std::optional<int64_t> total_;
+  std::string wait_text_;      // while a retry waits
+  std::optional<std::chrono::steady_clock::time_point> tips_updated_;
+  std::string taskbar_tooltip_;
 };

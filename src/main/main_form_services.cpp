@@ -5,7 +5,7 @@
 #include <random>
 
 #include "main/layout.h"
-#include "main/message_box.h"
+#include "main/centred_message_box.h"
 #include "main/question_dialog.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/taskbar_progress.h"
@@ -37,15 +37,16 @@ FormServices MakeRealFormServices() {
   services.partner_coin = PartnerCoin;
   services.documents_folder = DocumentsFolder;
   services.open = ShellOpen;
-  services.show_error = [](HWND owner, const std::string& text) {
+  services.show_job_message = [](HWND owner, const std::string& text) {
     CentredMessageBox(owner, text, "Error", MB_OK | MB_ICONERROR);
   };
   services.ask_yes_no = [](HWND owner, const std::string& text) { return AskQuestion(owner, "Information", text); };
   // One taskbar object for the window's run: it remembers what the system took.
-  services.taskbar_progress = [taskbar = std::make_shared<TaskbarProgress>()](HWND window, TBPFLAG state,
-                                                                               int percent) {
+  auto taskbar = std::make_shared<TaskbarProgress>();
+  services.taskbar_progress = [taskbar](HWND window, TBPFLAG state, int percent) {
     taskbar->Show(window, state, percent);
   };
+  services.taskbar_tooltip = [taskbar](HWND window, const std::string& text) { taskbar->SetTooltip(window, text); };
   services.decimal_separator = UserDecimalSeparator;
   services.make_downloader = [](JobWindow& window) {
     return std::make_unique<Downloader>(window, MakeRealServices(window));

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <shobjidl.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,11 +20,17 @@ struct FormServices {
   std::function<int()> partner_coin;       // 0 or 1: which partner link shows
   std::function<std::string()> documents_folder;
   std::function<void(const std::string& target)> open;  // an address or folder, with its program
-  // The job's "Error" box and "Information" question, owned by the main window.
-  std::function<void(HWND owner, const std::string& text)> show_error;
+  // The job's own "Error" box, which shows the job's text as it is (a refused link, a file another
+  // job uses), and its "Information" question; both owned by the main window and centred on the
+  // screen. Not the standard error report (platform/ui/error_report.h), which a thrown Error gets.
+  std::function<void(HWND owner, const std::string& text)> show_job_message;
   std::function<Answer(HWND owner, const std::string& text)> ask_yes_no;
   // The progress state of the taskbar button of `window`.
   std::function<void(HWND window, TBPFLAG state, int percent)> taskbar_progress;
+  // The tooltip of the taskbar button of `window` ("" for the window's title).
+  std::function<void(HWND window, const std::string& text)> taskbar_tooltip;
+  // The time the transfer's speed is measured on.
+  std::function<std::chrono::steady_clock::time_point()> clock = std::chrono::steady_clock::now;
   // The user's decimal separator, as it is at each call.
   std::function<char()> decimal_separator;
   // The download job, talking to the window through `window`.

@@ -4,8 +4,9 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/ui/centre_on_screen.h"
 #include "platform/ui/gdi.h"
-#include "platform/ui/window_base.h"
+#include "platform/ui/modal_dialog.h"
 #include "platform/win32/system_text.h"
 
 namespace {

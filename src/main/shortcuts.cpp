@@ -1,11 +1,9 @@
 #include "main/shortcuts.h"
 
-#include "main/main_form.h"
-
-void GiveShortcuts(T_mainForm& form, ui::KeyShortcuts& shortcuts) {
-  const ui::KeyShortcut start{'S', true, form.StartAdvToolButton.hwnd()};
-  const ui::KeyShortcut stop{VK_ESCAPE, false, form.StopButton.hwnd()};
-  shortcuts.Attach(form.hwnd(), {start, stop});
-  form.StartAdvToolButton.SetAccessibleShortcut(ui::ShortcutText(start));
-  form.StopButton.SetAccessibleShortcut(ui::ShortcutText(stop));
+void GiveShortcuts(HWND window, ui::FlatButton& start, ui::PictureButton& stop, ui::KeyShortcuts& shortcuts) {
+  const ui::KeyShortcut start_key{'S', true, start.hwnd()};
+  const ui::KeyShortcut stop_key{VK_ESCAPE, false, stop.hwnd()};
+  shortcuts.Attach(window, {start_key, stop_key});
+  start.SetAccessibleShortcut(ui::ShortcutText(start_key));
+  stop.SetAccessibleShortcut(ui::ShortcutText(stop_key));
 }

@@ -1,5 +1,5 @@
 // Download jobs through the scripted proxy: a complete FLV, a redirect and a chunked body, a stop,
-// a failed fetch, closing the window during a fetch.
+// a silent server, a failed fetch, closing the window during a fetch.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -111,6 +111,22 @@ TEST_F(Download, StopBeforeAnyBodyByteMakesNoTarget) {
       << "the stop did not end the wait for the answer";
   EXPECT_FALSE(FileExists(Target("flvStopped1", kFlv)));
   EXPECT_FALSE(CurrentDialog(program().pid()));
+}
+
+// While a server keeps silent the window still answers what screen readers and Task Manager send:
+// a window whose thread has looked at no message for 5 s counts as hung, and SMTO_ABORTIFHUNG fails.
+TEST_F(Download, AWindowWaitingOnASilentServerNeverCountsAsHung) {
+  const std::string body = Body(30000, 5);
+  proxy_->Connection().Request().Pause(9000).Send(OkResponse(body));
+  StartJob("flvSilent", kFlv);
+  ASSERT_TRUE(WaitUntil([&] { return proxy_->Requests().size() == 1; }));
+  // Nothing is sent to the window meanwhile: a message would make it look at its queue.
+  Sleep(6500);
+  DWORD_PTR result = 0;
+  EXPECT_NE(SendMessageTimeoutA(window().hwnd(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result), 0)
+      << "the window counted as hung";
+  ASSERT_TRUE(WaitJobDone("flvSilent", kFlv));
+  EXPECT_TRUE(SameBytes(ReadWhole(Target("flvSilent", kFlv)), body));
 }
 
 TEST_F(Download, NotFoundIsReportedAndKeepsTheEmptyTemporaryFile) {

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "e2e/files.h"
@@ -276,6 +277,56 @@ TEST_F(Encoder, ClosingDuringAFailingConversionShowsTheErrorThenEnds) {
   EXPECT_TRUE(window().Answers());
   WriteWhole(release, "");
   ExpectReportAnsweredThenEnd();
+}
+
+// While the encoder runs, the panels say how far it is, the figure rising, and the window answers;
+// afterwards the file is there and the transfer's figures show again.
+TEST_F(Encoder, AConversionShowsARisingFigureThenTheFile) {
+  const std::string body = Body(20000, 16);
+  proxy_->Connection().Request().Send(OkResponse(body));
+  WriteWhole(ControlFile(), "duration 00:03:10.00\nprogress 190 16 250\n");
+  StartJob("aviRising00", kAvi);
+  std::vector<std::string> texts;
+  std::vector<int> percents;
+  ASSERT_TRUE(WaitUntil([&] {
+    EXPECT_TRUE(window().Answers(10000)) << "the window stopped answering";
+    const std::string text = window().PanelText(3);
+    if (text.starts_with("  Converting to AVI: ") && (texts.empty() || texts.back() != text)) {
+      texts.push_back(text);
+      percents.push_back(window().ProgressPercent());
+    }
+    return !FileExists(Temporary("aviRising00", kAvi)) && window().Idle();
+  }));
+  ASSERT_GE(texts.size(), 2u) << "no rising figure was seen";
+  EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+  EXPECT_LT(percents.front(), percents.back());
+  EXPECT_TRUE(texts.back().ends_with(" of 3:10")) << texts.back();
+  EXPECT_TRUE(SameBytes(ReadWhole(Target("aviRising00", kAvi)), body));
+  EXPECT_EQ(window().PanelText(3), "  20 Kb of 20 Kb");
+  EXPECT_EQ(window().ProgressPercent(), 100);
+}
+
+// What a failing encoder says last is in the report, however much it printed before.
+TEST_F(Encoder, AFailingEncodersLastLineIsInTheReport) {
+  const struct {
+    std::string id;
+    std::string control;
+    std::string said;
+  } cases[] = {
+      {"aviLibxvid0", "duration 00:03:10.00\nprogress 42 3 0\nsay [NULL @ 0x5] Unknown encoder 'libxvid'\nexit 1\n",
+       "exit code 1: [NULL @ 0x5] Unknown encoder 'libxvid'"},
+      {"aviFlooded0", "flood 20000000\nsay No space left on device\nexit 1\n", "exit code 1: No space left on device"},
+      {"aviSilent00", "exit 1\n", "exit code 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    proxy_->Connection().Request().Send(OkResponse(Body(3000, 17)));
+    WriteWhole(ControlFile(), c.control);
+    StartJob(c.id, kAvi);
+    ExpectErrorReport("The conversion failed (" + c.said + "). The unfinished file \"" + Target(c.id, kAvi) +
+                      "\" was removed. The download was kept as \"" + Temporary(c.id, kAvi) + "\"");
+    ASSERT_TRUE(WaitUntil([&] { return window().Idle(); }));
+  }
 }
 
 }  // namespace

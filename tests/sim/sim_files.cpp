@@ -55,6 +55,10 @@ class SimFiles::Handle final : public TempFile {
       throw Error("The file is shorter than what it held");
     std::memcpy(data, file.data.data() + offset, size);
   }
+  void MoveTo(int64_t position) override {
+    Get();
+    position_ = std::min(position, static_cast<int64_t>(Get().data.size()));
+  }
   void SetPosition(int64_t position) { position_ = position; }
 
  private:
@@ -117,7 +121,7 @@ FileResult SimFiles::Rename(const std::string& from, const std::string& to) {
 }
 
 FileResult SimFiles::CopyReplacing(const std::string& from, const std::string& to,
-                                   const std::function<void()>& while_copying) {
+                                   const std::function<bool()>& while_copying) {
   auto it = folder_.find(from);
   if (it == folder_.end()) return {false, kMissing};
   auto target = folder_.find(to);
@@ -132,7 +136,7 @@ FileResult SimFiles::CopyReplacing(const std::string& from, const std::string& t
   copy.clear();
   for (size_t at = 0; at < data.size() || at == 0; at += kPiece) {
     copy.append(data, at, kPiece);
-    if (while_copying) while_copying();
+    if (while_copying && !while_copying()) return {false, kCopyEnded};
     if (data.empty()) break;
   }
   return {};
@@ -144,9 +148,9 @@ std::optional<int64_t> SimFiles::Size(const std::string& path) {
   return static_cast<int64_t>(it->second.data.size());
 }
 
-FileResult SimFiles::Flush(const std::string& path, const std::function<void()>& while_flushing) {
+FileResult SimFiles::Flush(const std::string& path, const std::function<bool()>& while_flushing) {
   if (!folder_.count(path)) return {false, kMissing};
-  if (while_flushing) while_flushing();
+  if (while_flushing && !while_flushing()) return {false, kCopyEnded};
   if (Fails(Op::kFlush, path)) return {false, "The request could not be performed because of an I/O device error."};
   return {};
 }

@@ -43,9 +43,9 @@ class SimFiles final : public FileSystem {
   FileResult Delete(const std::string& path) override;
   FileResult Rename(const std::string& from, const std::string& to) override;
   FileResult CopyReplacing(const std::string& from, const std::string& to,
-                           const std::function<void()>& while_copying) override;
+                           const std::function<bool()>& while_copying) override;
   std::optional<int64_t> Size(const std::string& path) override;
-  FileResult Flush(const std::string& path, const std::function<void()>& while_flushing) override;
+  FileResult Flush(const std::string& path, const std::function<bool()>& while_flushing) override;
 
  private:
   class Handle;

@@ -1,7 +1,8 @@
 #pragma once
 // The encoder in the simulation: it runs for a while of simulated time, during which the window
 // answers (and the user may press Stop), then exits as the scenario says; a clean exit writes
-// the target as a copy of the download, as the stand-in encoder of the tests does.
+// the target as a copy of the download, as the stand-in encoder of the tests does. It prints the
+// lines of a real encoder's progress meanwhile.
 #include <string>
 #include <vector>
 
@@ -17,21 +18,23 @@ class SimRunner final : public EncoderRunner {
   Ends ends = Ends::kClean;
   SimClock::Micros runs_for = 0;
 
-  RunOutcome Run(const std::string&, const std::string& parameters, EncoderStop& stop) override {
+  RunOutcome Run(const std::string&, const std::string& parameters, JobStop& stop,
+                 const EncoderOutputSink& output) override {
+    if (stop.Stopped()) return {RunOutcome::Kind::Stopped, 0, {}};
     if (ends == Ends::kNotStarted)
       return {RunOutcome::Kind::NotStarted, 0, "The system cannot find the file specified."};
+    // As the real runner, the process is ended by the stop itself, before the stop returns.
     bool ended = false;
-    stop.End() = [&ended] { ended = true; };
-    struct Clear {
-      EncoderStop& stop;
-      ~Clear() { stop.End() = nullptr; }
-    } clear{stop};
+    const JobStop::AtOnce end_at_once(stop, [&ended] { ended = true; });
     constexpr SimClock::Micros kLook = 100000;
+    if (output) output("  Duration: 00:00:" + std::to_string(10 + runs_for / SimClock::kSecond % 50) + ".00,\n");
     for (SimClock::Micros ran = 0; ran < runs_for && !ended; ran += kLook) {
       clock_.Advance(kLook);
+      if (output && ran % SimClock::kSecond == 0)
+        output("frame=1 time=00:00:0" + std::to_string(ran / SimClock::kSecond % 10) + ".00 bitrate=1\r");
       window_.HandlePendingMessages();
     }
-    if (stop.Requested()) return {RunOutcome::Kind::Stopped, 0, {}};
+    if (ended) return {RunOutcome::Kind::Stopped, 0, {}};
     if (ends == Ends::kExitCode) return {RunOutcome::Kind::Exited, 1, {}};
     std::vector<std::string> paths;
     for (size_t open = parameters.find('"'); open != std::string::npos;) {

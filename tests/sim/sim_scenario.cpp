@@ -54,7 +54,7 @@ const char* FaultName(SimFault fault) {
 
 const char* FormatName(int format) { return format == 0 ? "avi" : format == 1 ? "mpeg" : "flv"; }
 
-// A client that tells the server where each try begins.
+// A client that tells the server where each try of its fetch begins.
 class TryCountingClient final : public HttpClient {
  public:
   TryCountingClient(std::unique_ptr<HttpClient> client, SimServer& server)
@@ -63,7 +63,12 @@ class TryCountingClient final : public HttpClient {
   void SetProxy(const std::string& server, int port) override { client_->SetProxy(server, port); }
   void SetEvents(HttpEvents* events) override { client_->SetEvents(events); }
   void Get(const std::string& url, BodyFile& file, ResumeState& resume) override {
-    server_.BeginTry();
+    ++fetch_.tries;
+    struct Enter {
+      SimServer& server;
+      SimServer::Fetch* outer;
+      ~Enter() { server.Enter(outer); }
+    } enter{server_, server_.Enter(&fetch_)};
     client_->Get(url, file, resume);
   }
   void Disconnect() override { client_->Disconnect(); }
@@ -71,6 +76,7 @@ class TryCountingClient final : public HttpClient {
  private:
   std::unique_ptr<HttpClient> client_;
   SimServer& server_;
+  SimServer::Fetch fetch_;
 };
 
 bool IsPrefix(const std::string& part, const std::string& whole) {
@@ -346,11 +352,11 @@ std::unique_ptr<Downloader> Scenario::NewProgram() {
     bool Exists(const std::string& p) override { return files_.Exists(p); }
     FileResult Delete(const std::string& p) override { return files_.Delete(p); }
     FileResult Rename(const std::string& f, const std::string& t) override { return files_.Rename(f, t); }
-    FileResult CopyReplacing(const std::string& f, const std::string& t, const std::function<void()>& w) override {
+    FileResult CopyReplacing(const std::string& f, const std::string& t, const std::function<bool()>& w) override {
       return files_.CopyReplacing(f, t, w);
     }
     std::optional<int64_t> Size(const std::string& p) override { return files_.Size(p); }
-    FileResult Flush(const std::string& p, const std::function<void()>& w) override { return files_.Flush(p, w); }
+    FileResult Flush(const std::string& p, const std::function<bool()>& w) override { return files_.Flush(p, w); }
 
    private:
     SimFiles& files_;
@@ -359,7 +365,9 @@ std::unique_ptr<Downloader> Scenario::NewProgram() {
   class Runner final : public EncoderRunner {
    public:
     explicit Runner(EncoderRunner& runner) : runner_(runner) {}
-    RunOutcome Run(const std::string& f, const std::string& p, EncoderStop& s) override { return runner_.Run(f, p, s); }
+    RunOutcome Run(const std::string& f, const std::string& p, JobStop& s, const EncoderOutputSink& o) override {
+      return runner_.Run(f, p, s, o);
+    }
 
    private:
     EncoderRunner& runner_;
@@ -375,6 +383,7 @@ std::unique_ptr<Downloader> Scenario::NewProgram() {
   window_->empties = [this](const std::string& temp) { return files_.Empties(temp); };
   window_->size_of = [this](const std::string& temp) { return files_.Size(temp); };
   window_->is_chunk = [this](int64_t total) { return server_->IsChunkOfWhole(total); };
+  window_->is_page = [this](int64_t total) { return server_->IsPage(total); };
   return program;
 }
 

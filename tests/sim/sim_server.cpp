@@ -51,11 +51,11 @@ SimAction Pause(int64_t micros) { return {SimAction::kPause, {}, micros, -1, 0, 
 SimAction Closing() { return {SimAction::kClose, {}, 0, -1, 0, 0}; }
 SimAction Resetting() { return {SimAction::kReset, {}, 0, -1, 0, 0}; }
 
-// A body of 100 bytes in two halves with a pause between, as a slow server sends its page.
+// A body of kPageBytes in two halves with a pause between, as a slow server sends its page.
 void SlowPage(std::vector<SimAction>& out) {
-  out.push_back(Bytes(std::string(50, 'p')));
+  out.push_back(Bytes(std::string(SimServer::kPageBytes / 2, 'p')));
   out.push_back(Pause(3 * SimClock::kSecond));
-  out.push_back(Bytes(std::string(50, 'q')));
+  out.push_back(Bytes(std::string(SimServer::kPageBytes / 2, 'q')));
 }
 
 }  // namespace
@@ -86,8 +86,6 @@ SimServer::SimServer(SimServerPlan plan, SimClock& clock, uint64_t seed)
     : plan_(std::move(plan)), clock_(clock), random_(seed) {}
 
 void SimServer::BeginJob() {
-  try_ = 0;
-  not_before_ = 0;
   served_any_ = {};
   served_bytes_ = 0;
 }
@@ -188,8 +186,8 @@ std::string SimServer::RetryAfter() {
       value = "soon";
       break;
   }
-  not_before_ = wait == LLONG_MAX ? LLONG_MAX : clock_.Micro() + wait * SimClock::kSecond;
-  asked_wait_ = value;
+  fetch_->not_before = wait == LLONG_MAX ? LLONG_MAX : clock_.Micro() + wait * SimClock::kSecond;
+  fetch_->asked_wait = value;
   return value;
 }
 
@@ -287,8 +285,9 @@ std::vector<SimAction> SimServer::Status(int code) {
   if (code == 416) head += "Content-Range: bytes */" + std::to_string(1 + random_() % 1000000) + "\r\n";
   std::vector<SimAction> out;
   if (random_() % 2) {
-    out.push_back(Bytes(head + "Content-Length: 100\r\n" + EndHead(plan_.keep_alive)));
+    out.push_back(Bytes(head + "Content-Length: " + std::to_string(kPageBytes) + "\r\n" + EndHead(plan_.keep_alive)));
     SlowPage(out);
+    page_served_ = true;
   } else {
     out.push_back(Bytes(head + "Content-Length: 0\r\n" + EndHead(plan_.keep_alive)));
   }
@@ -323,8 +322,9 @@ std::vector<SimAction> SimServer::Redirect() {
   if (random_() % 3 == 0) head += "Set-Cookie: hop=" + std::to_string(redirected_) + "\r\n";
   std::vector<SimAction> out;
   if (random_() % 2) {
-    out.push_back(Bytes(head + "Content-Length: 100\r\n" + EndHead(plan_.keep_alive)));
+    out.push_back(Bytes(head + "Content-Length: " + std::to_string(kPageBytes) + "\r\n" + EndHead(plan_.keep_alive)));
     SlowPage(out);
+    page_served_ = true;
   } else {
     out.push_back(Bytes(head + "Content-Length: 0\r\n" + EndHead(plan_.keep_alive)));
   }
@@ -460,14 +460,15 @@ std::vector<SimAction> SimServer::Answer(const std::string& text, bool reused) {
     return {Closing()};
   }
   const int64_t now = clock_.Micro();
-  if (not_before_ == LLONG_MAX) {
-    Violation("the server asked for \"Retry-After: " + asked_wait_ + "\", longer than a download waits, yet try " +
-              std::to_string(try_) + " came");
-  } else if (not_before_ > 0 && now < not_before_) {
-    Violation("the server asked for \"Retry-After: " + asked_wait_ + "\", yet try " + std::to_string(try_) + " came " +
-              std::to_string((not_before_ - now) / 1000) + " ms early");
+  Fetch& fetch = *fetch_;
+  if (fetch.not_before == LLONG_MAX) {
+    Violation("the server asked for \"Retry-After: " + fetch.asked_wait + "\", longer than a download waits, yet try " +
+              std::to_string(fetch.tries) + " came");
+  } else if (fetch.not_before > 0 && now < fetch.not_before) {
+    Violation("the server asked for \"Retry-After: " + fetch.asked_wait + "\", yet try " + std::to_string(fetch.tries) +
+              " came " + std::to_string((fetch.not_before - now) / 1000) + " ms early");
   }
-  not_before_ = 0;
+  fetch_->not_before = 0;
   const int version = Version();
   ++requests_;
   if (redirected_ < plan_.first_redirects && !honest_) {

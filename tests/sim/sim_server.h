@@ -8,6 +8,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/sim/sim_clock.h"
@@ -77,9 +78,17 @@ class SimServer {
 
   // A new Start: the checks of timing begin again.
   void BeginJob();
-  // The client begins a try (its n-th Get of the job, from 1).
-  void BeginTry() { ++try_; }
-  int Try() const { return try_; }
+  // What the server knows of one job's fetch (one client): its tries, and when the next is due.
+  // A job started inside another's runs its own fetch, its tries counted from 1 again.
+  struct Fetch {
+    int tries = 0;
+    int64_t not_before = 0;  // the next try is due from then on (micros)
+    std::string asked_wait;  // the Retry-After that set it
+  };
+  // The fetch whose try is under way from now on; gives the one that was.
+  Fetch* Enter(Fetch* fetch) { return std::exchange(fetch_, fetch); }
+  // The try under way: the n-th Get of its fetch, from 1.
+  int Try() const { return fetch_->tries; }
   // After a crash the next job meets an honest server.
   void BeHonest() { honest_ = true; }
 
@@ -91,6 +100,11 @@ class SimServer {
   // Whether total is the size of a chunk of the chunked whole-file answer served last: the
   // client counts such a body chunk by chunk.
   bool IsChunkOfWhole(int64_t total) const { return chunks_of_whole_.count(total) > 0; }
+  // The size of the page a redirect or an error answer may carry.
+  static constexpr int64_t kPageBytes = 100;
+  // Whether total is that of such a page served so far: the client counts a page of a fresh try
+  // as a body of its own, and the file's count that follows it may be lower.
+  bool IsPage(int64_t total) const { return page_served_ && total == kPageBytes; }
   // Body bytes of a version reached the client.
   void Served(int version, int64_t offset, size_t size);
 
@@ -136,10 +150,10 @@ class SimServer {
   int requests_ = 0;
   int faulty_ = 0;
   int redirected_ = 0;
-  int try_ = 0;
+  bool page_served_ = false;
+  Fetch no_fetch_;
+  Fetch* fetch_ = &no_fetch_;
   bool answered_busy_ = false;
-  int64_t not_before_ = 0;  // the next try is due from then on (micros)
-  std::string asked_wait_;  // the Retry-After that set it
   std::array<bool, 2> served_any_{};
   int64_t served_bytes_ = 0;
   std::vector<std::string> violations_;

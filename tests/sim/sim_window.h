@@ -1,6 +1,6 @@
 #pragma once
 // The job's window in the simulation: what it is told is kept per job (the innermost running
-// one), the transfer text is kept as the main window keeps it, and the user acts from inside
+// one), the transfer text is kept by the main window's rules, and the user acts from inside
 // HandlePendingMessages, where the real window's handlers run. It also watches that the window
 // is asked for its messages at least every second of simulated time while a job runs.
 #include <cstdint>
@@ -46,6 +46,8 @@ class SimWindow final : public JobWindow {
   // Whether a count of this total counts a chunk of a chunked body (the client counts those
   // chunk by chunk).
   std::function<bool(int64_t total)> is_chunk;
+  // Whether a count of this total counts a redirect's or an error's page, not the file.
+  std::function<bool(int64_t total)> is_page;
 
   // The job told of from now on, until EndJob; jobs nest.
   void BeginJob(SimJobRecord& record);
@@ -79,22 +81,31 @@ class SimWindow final : public JobWindow {
   void WaitingToRetry(const RetryWait& wait) override;
   bool CloseRequested() override { return closing; }
   void Converting() override { converting_ = true; }
-  void ConversionEnded() override { converting_ = false; }
+  void ConversionAdvanced(const ConversionProgress& progress) override;
+  void ConversionEnded() override;
   void HandlePendingMessages() override;
 
  private:
   void Watch(SimClock::Micros now);
+  void EndRetryText();
 
   SimClock& clock_;
   std::vector<SimJobRecord*> jobs_;
   struct Count {
     int64_t bytes;
     int empties;
+    bool of_page;  // it counted a page, not the file
   };
   std::vector<std::optional<Count>> counts_;  // per running job, its last count shown
   bool busy_ = false;
   bool converting_ = false;
+  struct Text {
+    std::string text;
+    bool is_retry = false;
+  };
   std::string text_;
   bool text_is_retry_ = false;
+  std::optional<Text> before_wait_;        // the text a retry wait's text covers
+  std::optional<Text> before_conversion_;  // the text the conversion's text covers
   SimClock::Micros last_look_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "fake_http_client.h"
 
 #include "platform/error.h"
+#include "platform/http/continued_body.h"
 
 FakeStep Begin(int64_t size) { return {FakeStep::Kind::Begin, size, {}}; }
 FakeStep Data(std::string bytes) { return {FakeStep::Kind::Data, 0, std::move(bytes)}; }
@@ -8,6 +9,7 @@ FakeStep Data(size_t size, char fill) { return Data(std::string(size, fill)); }
 FakeStep IdleStep() { return {FakeStep::Kind::Idle, 0, {}}; }
 FakeStep Fail(std::string message) { return {FakeStep::Kind::Fail, 0, std::move(message)}; }
 FakeStep EmptyFile() { return {FakeStep::Kind::Empty, 0, {}}; }
+FakeStep Changed() { return {FakeStep::Kind::Changed, 0, {}}; }
 
 namespace {
 
@@ -55,6 +57,8 @@ class FakeHttpClient final : public HttpClient {
         case FakeStep::Kind::Empty:
           file.Empty();
           break;
+        case FakeStep::Kind::Changed:
+          throw FetchFailure(FetchFailure::Kind::kChanged, kVideoChanged);
       }
       if (disconnected_) {
         file.CutAtPosition();

@@ -10,7 +10,7 @@
 #include "platform/http/http_client.h"
 
 struct FakeStep {
-  enum class Kind { Begin, Data, Idle, Fail, Empty };
+  enum class Kind { Begin, Data, Idle, Fail, Empty, Changed };
   Kind kind;
   int64_t size = 0;     // Begin: the announced length
   std::string text;     // Data: the bytes; Fail: the message
@@ -23,6 +23,8 @@ FakeStep IdleStep();
 FakeStep Fail(std::string message);
 // The client empties the file, as it does before following a redirect.
 FakeStep EmptyFile();
+// The answer is not the rest of the same video (FetchFailure kChanged).
+FakeStep Changed();
 
 class FakeHttp {
  public:

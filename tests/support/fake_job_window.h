@@ -42,6 +42,7 @@ class FakeJobWindow : public JobWindow {
   std::vector<std::string> dialogs;  // "error: ...", "ask: ..."
   std::vector<std::string> moments;
   std::vector<std::string> waits;  // the texts of the retry waits, under a point as separator
+  std::vector<ConversionProgress> conversion;  // how far the encoder was, as told
   int messages = 0;
 
   std::string LinkText() override { return link; }
@@ -65,6 +66,7 @@ class FakeJobWindow : public JobWindow {
     stop_offered = true;
     moments.push_back("converting");
   }
+  void ConversionAdvanced(const ConversionProgress& progress) override { conversion.push_back(progress); }
   void ConversionEnded() override {
     stop_offered = false;
     moments.push_back("converted");

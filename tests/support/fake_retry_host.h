@@ -11,7 +11,6 @@
 
 class FakeRetryHost : public RetryHost {
  public:
-  bool StopRequested() override { return stop; }
   bool CloseRequested() override { return closing; }
   void HandlePendingMessages() override {
     ++looks;
@@ -30,7 +29,7 @@ class FakeRetryHost : public RetryHost {
             [this] { return unix_now; }, [random] { return random; }};
   }
 
-  bool stop = false;
+  JobStop stop;
   bool closing = false;
   int looks = 0;
   std::function<void(int)> on_look;

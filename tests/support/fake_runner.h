@@ -3,6 +3,7 @@
 // can run what the window's message handling would run, a Stop included. On a clean exit it
 // makes the target as the encoder would: a copy of the input (the first quoted path) under the
 // last one. A stop during the wait "ends the process" (ends counts it) and the run is Stopped.
+// What it "prints" goes to the output piece by piece, before the wait.
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,14 +21,18 @@ class FakeRunner final : public EncoderRunner {
   RunOutcome outcome{RunOutcome::Kind::Exited, 0, {}};
   bool makes_target = true;
   std::function<void(const Call&)> during_wait;
+  std::vector<std::string> printed;
   int ends = 0;
 
-  RunOutcome Run(const std::string& file, const std::string& parameters, EncoderStop& stop) override {
+  RunOutcome Run(const std::string& file, const std::string& parameters, JobStop& stop,
+                 const EncoderOutputSink& output) override {
     calls.push_back({file, parameters});
-    stop.End() = [this] { ++ends; };
-    if (during_wait) during_wait(calls.back());
-    stop.End() = nullptr;
-    if (stop.Requested()) return {RunOutcome::Kind::Stopped, 0, {}};
+    {
+      const JobStop::AtOnce end_at_once(stop, [this] { ++ends; });
+      for (const std::string& piece : printed) output(piece);
+      if (during_wait) during_wait(calls.back());
+    }
+    if (stop.Stopped()) return {RunOutcome::Kind::Stopped, 0, {}};
     if (makes_target && outcome.kind == RunOutcome::Kind::Exited && outcome.exit_code == 0) {
       std::vector<std::string> paths = QuotedPaths(parameters);
       if (paths.size() >= 2) WriteFile(paths.back(), ReadFile(paths.front()));

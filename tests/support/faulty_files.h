@@ -2,11 +2,14 @@
 // The real file operations, except the ones a test makes fail (as when a file is open
 // elsewhere); every change to a file (rename, copy, flush, delete) is recorded in order, so a
 // test can tell which way a file went and what came first.
+#include <chrono>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/fs/beside_caller.h"
 #include "platform/fs/file_system.h"
 
 class FaultyFiles final : public FileSystem {
@@ -19,6 +22,8 @@ class FaultyFiles final : public FileSystem {
   void Fail(Op op, const std::string& path) { failing_.insert({op, path}); }
   // "rename <from> -> <to>", "copy <from> -> <to>", "flush <path>" and "delete <path>", in order.
   std::vector<std::string> moves;
+  // A flush takes this long, as on a slow disk.
+  std::chrono::milliseconds slow_flush{0};
 
   std::unique_ptr<TempFile> CreateTemp(const std::string& path) override { return real_->CreateTemp(path); }
   std::unique_ptr<TempFile> ContinueTemp(const std::string& path) override { return real_->ContinueTemp(path); }
@@ -34,7 +39,7 @@ class FaultyFiles final : public FileSystem {
     return real_->Rename(from, to);
   }
   FileResult CopyReplacing(const std::string& from, const std::string& to,
-                           const std::function<void()>& while_copying) override {
+                           const std::function<bool()>& while_copying) override {
     moves.push_back("copy " + from + " -> " + to);
     if (Fails(Op::Copy, from)) {
       const std::optional<int64_t> size = real_->Size(from);
@@ -47,9 +52,18 @@ class FaultyFiles final : public FileSystem {
     return real_->CopyReplacing(from, to, while_copying);
   }
   std::optional<int64_t> Size(const std::string& path) override { return real_->Size(path); }
-  FileResult Flush(const std::string& path, const std::function<void()>& while_flushing) override {
+  FileResult Flush(const std::string& path, const std::function<bool()>& while_flushing) override {
     moves.push_back("flush " + path);
     if (Fails(Op::Flush, path)) return {false, kInUse};
+    if (slow_flush.count() > 0) {
+      // The flush may outlive this object once the wait for it has ended.
+      return RunBesideCaller(
+          [path, wait = slow_flush] {
+            std::this_thread::sleep_for(wait);
+            return MakeFileSystem()->Flush(path, nullptr);
+          },
+          while_flushing);
+    }
     return real_->Flush(path, while_flushing);
   }
 

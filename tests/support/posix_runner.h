@@ -1,7 +1,8 @@
 #pragma once
-// Natively, runs a program the way the shell runner does on Windows: the command line split
-// at spaces outside double quotes, a wait of up to 500 ms, the messages handled after every
-// wait. Backslashes in the program path name folders.
+// Natively, runs a program the way the process runner does on Windows: the command line split
+// at spaces outside double quotes, standard input empty, its output and error read into the
+// output as they come, a wait of up to 500 ms, the messages handled after every wait.
+// Backslashes in the program path name folders.
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,7 +12,8 @@
 class PosixRunner final : public EncoderRunner {
  public:
   explicit PosixRunner(std::function<void()> handle_messages) : handle_messages_(std::move(handle_messages)) {}
-  RunOutcome Run(const std::string& file, const std::string& parameters, EncoderStop& stop) override;
+  RunOutcome Run(const std::string& file, const std::string& parameters, JobStop& stop,
+                 const EncoderOutputSink& output) override;
   int waits = 0;
 
  private:

@@ -6,6 +6,7 @@
 
 #include "main/res/resource_ids.h"
 #include "platform/error.h"
+#include "platform/ui/error_report.h"
 #include "platform/ui/flat_button.h"
 #include "platform/ui/font.h"
 #include "platform/ui/gdi.h"
@@ -114,10 +115,10 @@ TEST_F(FlatButtonTest, PressingShadesAndReleasingOutsideDoesNotClick) {
 
 TEST_F(FlatButtonTest, AnErrorInTheHandlerGoesToTheReportNotThroughTheWindowProcedure) {
   std::string reported;
-  ui::SetErrorReporter([&](const std::exception& e) { reported = e.what(); });
+  ui::SetErrorReporter([&](const std::string&, const std::string& text) { reported = text; });
   button.onClick = [] { throw Error("Cannot create file"); };
   SendMessageA(button.hwnd(), BM_CLICK, 0, 0);
-  EXPECT_EQ(reported, "Cannot create file");
+  EXPECT_EQ(reported, "Cannot create file.");
 }
 
 class StopButtonTest : public ::testing::Test {

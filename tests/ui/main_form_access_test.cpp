@@ -180,7 +180,7 @@ TEST_F(AccessTest, TheDefaultActionDoesNothingWhileTheWindowIsDisabled) {
 // screen reader presses Start.
 TEST_F(AccessTest, TheDefaultActionStartsNothingUnderAModalBox) {
   FormServices o = TestServices();
-  o.show_error = MakeRealFormServices().show_error;  // the real error box
+  o.show_job_message = MakeRealFormServices().show_job_message;  // the real error box
   T_mainForm& f = Make(std::move(o));
   f.Show(SW_SHOWNORMAL);
   app_.HandlePendingMessages();
@@ -236,7 +236,7 @@ TEST_F(AccessTest, AFailedFetchKeepsTheTaskbarErrorUntilItsReportIsAnswered) {
     taskbar.push_back(std::to_string(static_cast<int>(state)) + " " + std::to_string(percent));
   };
   T_mainForm& f = Make(std::move(o));
-  app_.SetErrorReporter([&](const std::string&, const std::string& text) {
+  ui::SetErrorReporter([&](const std::string&, const std::string& text) {
     reports_.emplace_back("", text);
     taskbar.push_back("report");
   });

@@ -14,6 +14,7 @@
 
 #include "main/main_form.h"
 #include "platform/ui/application.h"
+#include "platform/ui/error_report.h"
 
 class MainFormTest : public ::testing::Test {
  protected:
@@ -24,7 +25,7 @@ class MainFormTest : public ::testing::Test {
                               &settings_root_, nullptr),
               ERROR_SUCCESS);
     app_.SetTitle(kApplicationTitle);
-    app_.SetErrorReporter([this](const std::string& caption, const std::string& text) {
+    ui::SetErrorReporter([this](const std::string& caption, const std::string& text) {
       reports_.emplace_back(caption, text);
     });
   }
@@ -45,7 +46,7 @@ class MainFormTest : public ::testing::Test {
     };
     o.documents_folder = [] { return std::string("C:\\Users\\tester\\Documents"); };
     o.open = [this](const std::string& target) { opened_.push_back(target); };
-    o.show_error = [this](HWND, const std::string& text) { job_errors_.push_back(text); };
+    o.show_job_message = [this](HWND, const std::string& text) { job_errors_.push_back(text); };
     o.ask_yes_no = [this](HWND, const std::string& text) {
       questions_.push_back(text);
       return Answer::Yes;

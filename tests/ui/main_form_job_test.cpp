@@ -145,7 +145,7 @@ TEST_F(JobTest, ClosingDuringAFailingJobEndsTheWindowOnlyAfterItsReportIsAnswere
   const HWND window = f.hwnd();
   bool alive_through_report = false;
   // The report's box runs a message loop of its own until it is answered.
-  app_.SetErrorReporter([&](const std::string& caption, const std::string& text) {
+  ui::SetErrorReporter([&](const std::string& caption, const std::string& text) {
     reports_.emplace_back(caption, text);
     app_.HandlePendingMessages();
     alive_through_report = IsWindow(window) != FALSE;

@@ -69,7 +69,7 @@ HWND ParentWindow(const T_mainForm& f, LayoutParent p) {
 TEST_F(LayoutTest, EveryControlIsWhereAndWhatTheLayoutSays) {
   T_mainForm& f = Make();
   for (const Row& row : kRows) {
-    const ControlPlace& place = Layout::Place(row.id);
+    const ControlPlace& place = DesignedPlace(row.id);
     SCOPED_TRACE(place.name);
     const HWND w = f.ControlWindow(row.id);
     ASSERT_TRUE(IsWindow(w));
@@ -175,7 +175,7 @@ TEST_F(LayoutTest, AtAnotherDpiPlacesSizesAndFontsScaleInProportion) {
   EXPECT_EQ(client.cx, 834);
   EXPECT_EQ(client.cy, 434);
   for (const Row& row : kRows) {
-    SCOPED_TRACE(Layout::Place(row.id).name);
+    SCOPED_TRACE(DesignedPlace(row.id).name);
     const RECT r = RectInParent(at144.ControlWindow(row.id));
     const RECT& d = designed[static_cast<size_t>(row.id)];
     EXPECT_NEAR(r.top, d.top * 1.5, 1.5);

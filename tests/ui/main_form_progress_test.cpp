@@ -3,6 +3,10 @@
 // taskbar button's states.
 #include "main_form_fixture.h"
 
+#include <commctrl.h>
+
+#include <chrono>
+#include <functional>
 #include <optional>
 
 #include "main/main_form_job_window.h"
@@ -26,7 +30,9 @@ class ProgressTest : public MainFormTest {
     services_ = TestServices();
     services_.taskbar_progress = [this](HWND, TBPFLAG state, int percent) { taskbar_.push_back({state, percent}); };
     services_.decimal_separator = [this] { return separator_; };
-    adapter_.emplace(*form_, app_, services_);
+    services_.taskbar_tooltip = [this](HWND, const std::string& text) { tooltips_.push_back(text); };
+    services_.clock = [this] { return now_; };
+    adapter_.emplace(form_->JobControls(), app_, services_);
   }
   void TearDown() override {
     adapter_.reset();
@@ -43,7 +49,9 @@ class ProgressTest : public MainFormTest {
   FormServices services_;
   std::optional<FormJobWindow> adapter_;
   std::vector<Taskbar> taskbar_;
+  std::vector<std::string> tooltips_;
   char separator_ = '.';
+  std::chrono::steady_clock::time_point now_{std::chrono::hours(1)};
 };
 
 struct TransferCase {
@@ -101,6 +109,44 @@ TEST_F(ProgressTest, BusyAndIdleSetTheSixControls) {
   EXPECT_EQ(Controls(), idle);
 }
 
+// Which of the six controls was enabled or disabled, in the order it happened ("+Stop", "-Start").
+class EnableOrder {
+ public:
+  explicit EnableOrder(const T_mainForm& f)
+      : windows_{{f.StartAdvToolButton.hwnd(), "Start"}, {f.SaveAdvDirectoryEdit.hwnd(), "Folder"},
+                 {f.OpenLabel.hwnd(), "Open"},           {f.AviALComboBox.hwnd(), "Format"},
+                 {f.LinkAdvEdit.hwnd(), "Link"},         {f.StopButton.hwnd(), "Stop"}} {
+    for (const auto& [window, name] : windows_)
+      SetWindowSubclass(window, Record, reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(name));
+  }
+  ~EnableOrder() {
+    for (const auto& [window, name] : windows_) RemoveWindowSubclass(window, Record, reinterpret_cast<UINT_PTR>(this));
+  }
+  std::vector<std::string> seen;
+
+ private:
+  static LRESULT CALLBACK Record(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR self, DWORD_PTR name) {
+    if (msg == WM_ENABLE) {
+      const std::string control = reinterpret_cast<const char*>(name);
+      reinterpret_cast<EnableOrder*>(self)->seen.push_back((wp ? "+" : "-") + control);
+    }
+    return DefSubclassProc(w, msg, wp, lp);
+  }
+  std::vector<std::pair<HWND, const char*>> windows_;
+};
+
+TEST_F(ProgressTest, StopGoesOffBeforeTheOthersComeBackAndComesOnAfterTheyHaveGone) {
+  adapter_->Idle();
+  EnableOrder order(*form_);
+  adapter_->Busy();
+  ASSERT_EQ(order.seen.size(), 6u);
+  EXPECT_EQ(order.seen.back(), "+Stop");
+  order.seen.clear();
+  adapter_->Idle();
+  ASSERT_EQ(order.seen.size(), 6u);
+  EXPECT_EQ(order.seen.front(), "-Stop");
+}
+
 // The fetch's ends: the bar full after a complete or stopped one; a failure stays on the button
 // until the job has ended (its report answered).
 TEST_F(ProgressTest, TheFetchsEndsAndTheJobsEndOnTheBarAndTheButton) {
@@ -121,6 +167,136 @@ TEST_F(ProgressTest, TheFetchsEndsAndTheJobsEndOnTheBarAndTheButton) {
   EXPECT_EQ(taskbar_.back(), (Taskbar{TBPF_ERROR, 100}));
   adapter_->JobEnded();
   EXPECT_EQ(taskbar_.back(), (Taskbar{TBPF_NOPROGRESS, 0}));
+}
+
+// A retry wait's text goes once the transfer goes on or the fetch ends: replaced by the count when
+// a length is known, otherwise the text it covered comes back.
+TEST_F(ProgressTest, ARetryWaitsTextGoesWhenTheTransferGoesOnOrTheFetchEnds) {
+  const struct {
+    const char* name;
+    std::function<void(FormJobWindow&)> then;
+    std::string text;
+  } cases[] = {
+      {"bytes without a length", [](FormJobWindow& w) { w.Transferred(5000, std::nullopt); }, "  30 b of 100 b"},
+      {"bytes with a length", [](FormJobWindow& w) { w.Transferred(60, 100); }, "  60 b of 100 b"},
+      {"fetch completed", [](FormJobWindow& w) { w.FetchCompleted(); }, "  30 b of 100 b"},
+      {"fetch failed", [](FormJobWindow& w) { w.FetchFailed(); }, "  30 b of 100 b"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    adapter_->Transferred(30, 100);
+    RetryWait wait{"Server answered 503", 0, std::nullopt, 2, 1, 5};
+    adapter_->WaitingToRetry(wait);
+    wait.seconds = 1;
+    adapter_->WaitingToRetry(wait);
+    EXPECT_EQ(Bar().PanelText(3), "  Server answered 503, retrying in 1 s (1 of 5)");
+    c.then(*adapter_);
+    EXPECT_EQ(Bar().PanelText(3), c.text);
+    // Once gone, the wait's text does not come back, nor is the text it covered put back again.
+    adapter_->Transferred(70, 100);
+    adapter_->Transferred(80, std::nullopt);
+    adapter_->FetchCompleted();
+    EXPECT_EQ(Bar().PanelText(3), "  70 b of 100 b");
+  }
+}
+
+// While the encoder runs the panels show how far it is; afterwards the transfer's figures again.
+TEST_F(ProgressTest, AConversionShowsItsShareThenTheTransferAgain) {
+  adapter_->Transferred(100, 100);
+  adapter_->FetchCompleted();
+  adapter_->Converting();
+  adapter_->ConversionAdvanced({OutputFormat::Avi, 0, std::nullopt, false});
+  EXPECT_TRUE(Bar().ProgressMoving());
+  EXPECT_EQ(Bar().PanelText(1), "") << "no figure while the length is unknown";
+  EXPECT_EQ(Bar().PanelText(3), "  Converting to AVI...");
+  EXPECT_EQ(taskbar_.back(), (Taskbar{TBPF_INDETERMINATE, 0}));
+
+  adapter_->ConversionAdvanced({OutputFormat::Avi, 4200, 19000, false});
+  EXPECT_FALSE(Bar().ProgressMoving());
+  EXPECT_EQ(Bar().PanelText(1), "22%");
+  EXPECT_EQ(Bar().PanelText(3), "  Converting to AVI: 0:42 of 3:10");
+  EXPECT_EQ(taskbar_.back(), (Taskbar{TBPF_NORMAL, 22}));
+  EXPECT_EQ(tooltips_.back(), "Converting to AVI: 0:42 of 3:10");
+  adapter_->ConversionAdvanced({OutputFormat::Avi, 19000, 19000, true});
+  EXPECT_EQ(Bar().PanelText(1), "100%");
+
+  adapter_->ConversionEnded();
+  EXPECT_FALSE(Bar().ProgressMoving());
+  EXPECT_EQ(Bar().ProgressPosition(), 100);
+  EXPECT_EQ(Bar().PanelText(3), "  100 b of 100 b");
+  EXPECT_EQ(taskbar_.back(), (Taskbar{TBPF_NORMAL, 100}));
+  EXPECT_EQ(tooltips_.back(), "");
+  EXPECT_FALSE(Controls().back()) << "Stop is off again";
+}
+
+// The moving bar stops when the encoder gives a length after all, and when it ends.
+TEST_F(ProgressTest, TheMovingBarEndsWithTheConversion) {
+  adapter_->Transferred(50, 100);
+  adapter_->FetchCompleted();
+  adapter_->Converting();
+  adapter_->ConversionAdvanced({OutputFormat::Mpeg, 0, std::nullopt, false});
+  EXPECT_EQ(Bar().PanelText(3), "  Converting to MPEG...");
+  adapter_->ConversionEnded();
+  EXPECT_FALSE(Bar().ProgressMoving());
+  EXPECT_EQ(Bar().PanelText(1), "100%");
+  EXPECT_EQ(Bar().PanelText(3), "  50 b of 100 b");
+}
+
+// The speed and time left are in the progress panel's tooltip and its accessible description,
+// and on the taskbar button; during a retry wait they say the wait's text; the transfer text
+// stays as it is.
+TEST_F(ProgressTest, TheTipTellsTheSpeedAndTimeLeftOrTheWait) {
+  using std::chrono::seconds;
+  auto description = [this] { return Bar().Describe().items.at(1).description; };
+  adapter_->TransferStarting();
+  EXPECT_EQ(Bar().ProgressTip(), "");
+  adapter_->Transferred(0, 217000000);
+  now_ += seconds(5);
+  adapter_->Transferred(12050000, 217000000);
+  EXPECT_EQ(Bar().PanelText(3), "  12.05 Mb of 217.00 Mb");
+  EXPECT_EQ(Bar().ProgressTip(), "2.41 Mb/s, about 1 min 26 s left");
+  EXPECT_EQ(description(), "2.41 Mb/s, about 1 min 26 s left");
+  EXPECT_EQ(tooltips_.back(), "2.41 Mb/s, about 1 min 26 s left");
+
+  // A stall: nothing arrives, yet the speed asked for falls, on the button too.
+  now_ += seconds(10);
+  EXPECT_EQ(Bar().ProgressTip(), "0 b/s");
+  adapter_->HandlePendingMessages();
+  EXPECT_EQ(tooltips_.back(), "0 b/s");
+
+  const RetryWait wait{"Connection lost", 12050000, 217000000, 4, 2, 5};
+  adapter_->WaitingToRetry(wait);
+  EXPECT_EQ(description(), "Connection lost at 12.05 Mb of 217.00 Mb, retrying in 4 s (2 of 5)");
+  EXPECT_EQ(tooltips_.back(), description());
+
+  adapter_->Transferred(13000000, 217000000);
+  EXPECT_EQ(Bar().ProgressTip(), "186 Kb/s, about 17 min 54 s left") << "the speed of the last five seconds";
+  adapter_->FetchCompleted();
+  EXPECT_EQ(Bar().ProgressTip(), "") << "no transfer, no speed";
+  EXPECT_EQ(tooltips_.back(), "");
+}
+
+// The tooltip window shows the panel's tip when the mouse rests on the progress panel.
+TEST_F(ProgressTest, TheProgressPanelHasATooltip) {
+  HWND tooltip = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM found) {
+        char name[64] = {};
+        GetClassNameA(window, name, sizeof name);
+        if (std::string(name) == TOOLTIPS_CLASSA) *reinterpret_cast<HWND*>(found) = window;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&tooltip));
+  ASSERT_NE(tooltip, nullptr);
+  TOOLINFOA tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = Bar().hwnd();
+  tool.uId = 1;
+  ASSERT_TRUE(SendMessageA(tooltip, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&tool)));
+  const RECT panel = Bar().PanelRect(1);
+  EXPECT_EQ(tool.rect.left, panel.left);
+  EXPECT_EQ(tool.rect.right, panel.right);
 }
 
 }  // namespace

@@ -177,10 +177,10 @@ TEST_F(StartupTest, AFailedCreationLeavesNoWindowAndIsReportedOnce) {
       {ControlId::PortALEdit, "Edit", true},  // the last
   };
   for (const RefusedControl& c : cases) {
-    const std::string name = Layout::Place(c.id).name;
+    const std::string name = DesignedPlace(c.id).name;
     SCOPED_TRACE(name);
     reports_.clear();
-    const RECT place = Layout(96).Rect(c.id);
+    const RECT place = DpiScaler(96).Rect(c.id);
     RefusedCreation refused(c.window_class, c.by_place ? std::optional<POINT>(POINT{place.left, place.top})
                                                        : std::nullopt);
     ASSERT_TRUE(refused.hooked());

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -25,7 +26,10 @@ TEST(RunBesideCaller, TheCallerKeepsAnsweringUntilTheWorkIsDone) {
           else std::this_thread::sleep_for(1ms);
         return {};
       },
-      [&] { ++answered; });
+      [&] {
+        ++answered;
+        return true;
+      });
   EXPECT_TRUE(result.ok) << result.error;
   EXPECT_GE(answered, 3);
 }
@@ -41,7 +45,8 @@ TEST(RunBesideCaller, TheWorksFailureReachesTheCaller) {
   };
   for (const auto& c : cases) {
     for (bool with_answers : {true, false}) {
-      const FileResult result = RunBesideCaller(c.work, with_answers ? std::function<void()>([] {}) : nullptr);
+      const std::function<bool()> answer = [] { return true; };
+      const FileResult result = RunBesideCaller(c.work, with_answers ? answer : nullptr);
       EXPECT_FALSE(result.ok) << c.name;
       EXPECT_EQ(result.error, c.error) << c.name;
     }
@@ -56,9 +61,33 @@ TEST(RunBesideCaller, AnErrorWhileAnsweringWaitsForTheWorkThenReachesTheCaller) 
                      work_ended = true;
                      return FileResult{};
                    },
-                   [] { throw std::runtime_error("the window went"); }),
+                   []() -> bool { throw std::runtime_error("the window went"); }),
                std::runtime_error);
   EXPECT_TRUE(work_ended) << "the caller went on while the work still ran";
+}
+
+// The caller may stop waiting: it goes on at once, and the work, which owns what it uses, runs
+// on to its end alone.
+TEST(RunBesideCaller, AnEndedWaitReturnsAtOnceWhileTheWorkRunsOn) {
+  auto release = std::make_shared<std::atomic<bool>>(false);
+  auto work_ended = std::make_shared<std::atomic<bool>>(false);
+  int answered = 0;
+  const FileResult result = RunBesideCaller(
+      [release, work_ended] {
+        const auto give_up = std::chrono::steady_clock::now() + 10s;
+        while (!*release && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(1ms);
+        *work_ended = true;
+        return FileResult{};
+      },
+      [&] { return ++answered < 3; });
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.error, kWaitEnded);
+  EXPECT_EQ(answered, 3);
+  EXPECT_FALSE(*work_ended) << "the wait lasted until the work was done";
+  *release = true;
+  const auto give_up = std::chrono::steady_clock::now() + 10s;
+  while (!*work_ended && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(1ms);
+  EXPECT_TRUE(*work_ended);
 }
 
 }  // namespace

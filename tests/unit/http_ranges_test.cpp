@@ -1,6 +1,8 @@
 // What a continued fetch reads from an answer: Content-Range, strong ETags, Retry-After.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/http/http_ranges.h"
 #include "platform/http/retry_after.h"
 
@@ -57,6 +59,12 @@ TEST(HttpRanges, RetryAfterInSecondsOrAsADate) {
   EXPECT_EQ(ParseHttpDate("Sun, 06 Nov 1994 08:49:37 GMT"), now);
   EXPECT_EQ(ParseHttpDate("Sunday, 06-Nov-94 08:49:37 GMT"), now);
   EXPECT_EQ(ParseHttpDate("Sun Nov  6 08:49:37 1994"), now);
+  // January and February, leap day included, in each form.
+  EXPECT_EQ(ParseHttpDate("Thu, 29 Feb 2024 12:00:00 GMT"), 1709208000);
+  EXPECT_EQ(ParseHttpDate("Thursday, 29-Feb-24 12:00:00 GMT"), 1709208000);
+  EXPECT_EQ(ParseHttpDate("Thu Feb 29 12:00:00 2024"), 1709208000);
+  EXPECT_EQ(ParseHttpDate("Wed, 01 Feb 2023 00:00:00 GMT"), 1675209600);
+  EXPECT_EQ(ParseHttpDate("Sat, 31 Jan 2026 23:59:59 GMT"), 1769903999);
   EXPECT_EQ(ParseHttpDate("Sun, 06 Nov 1994 08:49:37 CET"), std::nullopt);
   EXPECT_EQ(ParseHttpDate("Sun, 32 Nov 1994 08:49:37 GMT"), std::nullopt);
   EXPECT_EQ(ParseHttpDate("Sun, 06 Nov 1994 25:49:37 GMT"), std::nullopt);
@@ -64,7 +72,10 @@ TEST(HttpRanges, RetryAfterInSecondsOrAsADate) {
   EXPECT_EQ(RetryAfterSeconds("Sun, 06 Nov 1994 08:51:37 GMT", now), 120);
   EXPECT_EQ(RetryAfterSeconds("Sun, 06 Nov 1994 08:00:00 GMT", now), 0);
   EXPECT_EQ(RetryAfterSeconds("-5", now), std::nullopt);
-  EXPECT_EQ(RetryAfterSeconds("99999999999999999999", now), std::nullopt);
+  // A delay too big to hold is the longest there is, whatever its leading zeros.
+  EXPECT_EQ(RetryAfterSeconds("99999999999999999999", now), std::numeric_limits<int64_t>::max());
+  EXPECT_EQ(RetryAfterSeconds("9223372036854775808", now), std::numeric_limits<int64_t>::max());
+  EXPECT_EQ(RetryAfterSeconds("00000000000000000000120", now), 120);
   EXPECT_EQ(RetryAfterSeconds("", now), std::nullopt);
 }
 

@@ -123,6 +123,50 @@ TEST(HttpResume, AFileThatIsCompleteIsToldSoByA416) {
   EXPECT_EQ(o.log, (std::vector<std::string>{"begin 100000", "work 100000"}));
 }
 
+// A continued fetch counts the whole file: an answer that is not the video (a redirect, a refusal,
+// the 416 of a complete file) moves no count and never shows one of its own, however its body comes.
+TEST(HttpResume, BodiesThatAreNotTheVideoMoveNoCount) {
+  const std::string half(50, 'x');
+  struct Case {
+    const char* name;
+    std::string head;  // the first answer's head; its 100-byte body comes in two halves
+    std::string then;  // a second answer, on the same connection
+    std::string held;
+    std::string error;
+    std::vector<std::string> log;
+  };
+  const Case cases[] = {
+      {"Redirect", "HTTP/1.1 302 Found\r\nLocation: /elsewhere\r\nContent-Length: 100\r\n\r\n", Part(0),
+       kBody.substr(0, 50000), "", {}},
+      {"Busy", "HTTP/1.1 503 Service Unavailable\r\nRetry-After: 1\r\nContent-Length: 100\r\n\r\n", "",
+       kBody.substr(0, 50000), "HTTP/1.1 503 Service Unavailable", {}},
+      {"Complete", "HTTP/1.1 416 Range Not Satisfiable\r\nContent-Range: bytes */100000\r\nContent-Length: 100\r\n\r\n",
+       "", kBody, "", {"begin 100000", "work 100000"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptServer server;
+    server.Connection().Request().Send(c.head + half).Pause(300).Send(half).Request().Send(c.then);
+    MemoryBodyFile file;
+    file.Hold(c.held);
+    ResumeState resume;
+    Outcome o = Continue(server.Url("/v"), file, resume);
+    EXPECT_EQ(o.error, c.error);
+    if (c.then.empty()) {
+      EXPECT_EQ(o.log, c.log);
+      continue;
+    }
+    // The video's own body: one begin with the whole length, counts from what was held.
+    EXPECT_TRUE(file.data() == kBody);
+    ASSERT_FALSE(o.log.empty());
+    EXPECT_EQ(o.log.front(), "begin 100000");
+    for (size_t i = 1; i < o.log.size(); ++i) {
+      ASSERT_EQ(o.log[i].rfind("work ", 0), 0u) << o.log[i];
+      EXPECT_GE(std::stoll(o.log[i].substr(5)), 50000) << o.log[i];
+    }
+  }
+}
+
 TEST(HttpResume, FailuresCarryTheirKind) {
   struct Case {
     const char* name;

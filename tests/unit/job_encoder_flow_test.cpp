@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "job/downloader.h"
-#include "job/earlier_file.h"
 #include "platform/error.h"
 #include "tests/support/fake_http_client.h"
 #include "tests/support/fake_job_window.h"
@@ -109,7 +109,7 @@ TEST_F(EncoderFlow, ConfirmedOverwriteReachesAnEncoderThatWouldRefuse) {
   EXPECT_EQ(Run(), "");
   EXPECT_EQ(window.dialogs, std::vector<std::string>{"ask: The target file already exists. Do you want overwrite it?"});
   EXPECT_EQ(ReadFile(target + ".avi"), "video!!!");
-  EXPECT_FALSE(FileThere(SetAsideName(target + ".avi", 1))) << "the earlier file goes once the new one exists";
+  EXPECT_FALSE(FileThere(target + ".avi~earlier")) << "the earlier file goes once the new one exists";
 }
 
 TEST_F(EncoderFlow, MissingEncoderKeepsTheDownloadWithoutWaiting) {
@@ -177,7 +177,7 @@ TEST_F(EncoderFlow, FailedRunPutsTheEarlierFileBack) {
     EXPECT_EQ(report.substr(report.size() - std::min(report.size(), tail.size())), tail) << report;
     EXPECT_EQ(ReadFile(target + ".avi"), "the earlier video");
     EXPECT_EQ(ReadFile(target + ".avi_"), "video!!!");
-    EXPECT_FALSE(FileThere(SetAsideName(target + ".avi", 1)));
+    EXPECT_FALSE(FileThere(target + ".avi~earlier"));
   }
 }
 
@@ -214,5 +214,96 @@ TEST_F(EncoderFlow, NestedJobRunsToItsEndInsideTheWait) {
   EXPECT_FALSE(FileThere(target + ".avi_"));
   EXPECT_FALSE(FileThere(save + "\\second12345.flv_"));
 }
+
+#ifndef _WIN32
+// Natively, Debian's own encoder in the stand-in's place: its real output is read, the share
+// rises to 100 once it has ended well, and the file is made.
+TEST_F(EncoderFlow, TheRealEncodersProgressIsRead) {
+  const std::string video = folder / "test.flv";
+  const std::string make = "ffmpeg -nostdin -loglevel error -f lavfi -i testsrc=duration=4:size=160x120:rate=25 "
+                           "-c:v flv1 -f flv '" + OnDisk(video).string() + "'";
+  ASSERT_EQ(std::system(make.c_str()), 0) << "Debian's ffmpeg is needed here";
+  // It gets the job's paths with their backslashes, which name folders here.
+  WriteFile(app + "\\ffmpeg.exe",
+            "#!/bin/sh\nfor a do shift; set -- \"$@\" \"$(printf %s \"$a\" | tr '\\\\' /)\"; done\n"
+            "exec /usr/bin/ffmpeg \"$@\"\n");
+  std::filesystem::permissions(OnDisk(app + "\\ffmpeg.exe"), std::filesystem::perms::owner_all);
+  const std::string bytes = ReadFile(video);
+  http.script = {Begin(static_cast<int64_t>(bytes.size())), Data(bytes)};
+  EXPECT_EQ(Run(), "");
+  EXPECT_TRUE(FileThere(target + ".avi"));
+  ASSERT_FALSE(window.conversion.empty());
+  const ConversionProgress& last = window.conversion.back();
+  EXPECT_EQ(last.duration, 400);
+  EXPECT_TRUE(last.ended_well);
+  EXPECT_EQ(ConversionText(last), "  Converting to AVI: 0:04 of 0:04");
+  EXPECT_EQ(ConversionPercent(last), 100);
+}
+#endif
+
+// What the encoder prints, against what the window is told while it runs and what the report says.
+struct PrintedCase {
+  const char* what;
+  std::string control;
+  std::string last_text;               // the last conversion text the window showed
+  std::optional<int> last_percent;     // its share; nothing: the bar moved without a figure
+  std::string report;                  // "" when the target was made; else its first sentence
+};
+
+class EncoderPrints : public EncoderFlow, public ::testing::WithParamInterface<PrintedCase> {};
+
+TEST_P(EncoderPrints, ShowsItsProgressAndSaysWhyItFailed) {
+  const PrintedCase& c = GetParam();
+  Control(c.control);
+  const std::string report = Run();
+  if (c.report.empty()) {
+    EXPECT_EQ(report, "");
+    EXPECT_EQ(ReadFile(target + ".avi"), "video!!!");
+  } else {
+    // The stand-in writes its target before it ends with its code.
+    EXPECT_EQ(report, c.report + ". The unfinished file \"" + target + ".avi\" was removed" + Kept(target + ".avi_"));
+  }
+  ASSERT_FALSE(window.conversion.empty());
+  EXPECT_EQ(ConversionText(window.conversion.back()), c.last_text);
+  EXPECT_EQ(ConversionPercent(window.conversion.back()), c.last_percent);
+  // The share never goes back, and 100 comes only with a good end.
+  int highest = 0;
+  for (const ConversionProgress& shown : window.conversion) {
+    const std::optional<int> percent = ConversionPercent(shown);
+    if (!percent) continue;
+    EXPECT_GE(*percent, highest);
+    highest = *percent;
+    if (*percent == 100) {
+      EXPECT_TRUE(shown.ended_well);
+    }
+  }
+  EXPECT_EQ(window.moments.back(), "converted");
+}
+
+const std::string kLongLine(100000, 'L');
+
+INSTANTIATE_TEST_SUITE_P(
+    Printed, EncoderPrints,
+    ::testing::Values(
+        PrintedCase{"a duration and progress lines", "duration 00:03:10.00\nprogress 190 20 5\n",
+                    "  Converting to AVI: 3:10 of 3:10", 100, ""},
+        PrintedCase{"progress of hours", "duration 02:00:00.00\nprogress 3600 4 0\nsay Conversion failed!\nexit 1\n",
+                    "  Converting to AVI: 1:00:00 of 2:00:00", 50,
+                    "The conversion failed (exit code 1: Conversion failed!)"},
+        PrintedCase{"no duration: a moving bar", "duration N/A\nprogress 5 5 0\n", "  Converting to AVI...",
+                    100, ""},
+        PrintedCase{"nothing printed", "", "  Converting to AVI...", 100, ""},
+        PrintedCase{"a failure line after progress", "duration 00:03:10.00\nprogress 42 3 0\nsay [NULL @ 0x5] Unknown "
+                    "encoder 'libxvid'\nexit 1\n",
+                    "  Converting to AVI: 0:42 of 3:10", 22,
+                    "The conversion failed (exit code 1: [NULL @ 0x5] Unknown encoder 'libxvid')"},
+        PrintedCase{"a failure without words", "exit 1\n", "  Converting to AVI...", std::nullopt,
+                    "The conversion failed (exit code 1)"},
+        PrintedCase{"a line longer than a pipe's buffer", "long_line 100000\nexit 2\n", "  Converting to AVI...",
+                    std::nullopt, "The conversion failed (exit code 2: " + kLongLine.substr(0, 200) + ")"},
+        PrintedCase{"a flood of output, then the failure", "flood 30000000\nsay No space left on device\nexit 1\n",
+                    "  Converting to AVI...", std::nullopt,
+                    "The conversion failed (exit code 1: No space left on device)"}),
+    [](const ::testing::TestParamInfo<PrintedCase>& info) { return "Case" + std::to_string(info.index); });
 
 }  // namespace

@@ -36,11 +36,11 @@ TEST_F(FileSystemTest, TemporaryFileIsEmptiedReusedAndWritten) {
 TEST_F(FileSystemTest, FlushWritesAFileThroughAndNamesWhatStoppedIt) {
   const std::string path = folder / "c.flv";
   WriteFile(path, "a whole video");
-  const FileResult flushed = files->Flush(path, [] {});
+  const FileResult flushed = files->Flush(path, [] { return true; });
   EXPECT_TRUE(flushed.ok) << flushed.error;
   EXPECT_EQ(ReadFile(path), "a whole video");
 
-  const FileResult missing = files->Flush(folder / "gone.flv", [] {});
+  const FileResult missing = files->Flush(folder / "gone.flv", [] { return true; });
   EXPECT_FALSE(missing.ok);
   EXPECT_FALSE(missing.error.empty());
 }
@@ -113,12 +113,24 @@ TEST_F(FileSystemTest, CopyRunsItsStepAsItGoesAndStopsOnItsError) {
   const std::string body(3 * 1024 * 1024 + 5, 'b');
   WriteFile(from, body);
   int steps = 0;
-  EXPECT_TRUE(files->CopyReplacing(from, to, [&] { ++steps; }));
+  EXPECT_TRUE(files->CopyReplacing(from, to, [&] {
+    ++steps;
+    return true;
+  }));
   EXPECT_GE(steps, 1);
   EXPECT_EQ(ReadFile(to), body);
 
   std::filesystem::remove(OnDisk(to));
-  EXPECT_THROW(files->CopyReplacing(from, to, [] { throw Error("a handler failed"); }), Error);
+  EXPECT_THROW(files->CopyReplacing(from, to, []() -> bool { throw Error("a handler failed"); }), Error);
+  EXPECT_EQ(ReadFile(from), body) << "the source is untouched";
+
+  // A step that says no ends the copy after its piece.
+  steps = 0;
+  const FileResult ended = files->CopyReplacing(from, to, [&] { return ++steps < 2; });
+  EXPECT_FALSE(ended.ok);
+  EXPECT_EQ(ended.error, kCopyEnded);
+  EXPECT_EQ(steps, 2);
+  EXPECT_LT(ReadFile(to).size(), body.size());
   EXPECT_EQ(ReadFile(from), body) << "the source is untouched";
 }
 

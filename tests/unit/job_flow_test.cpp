@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "job/downloader.h"
-#include "job/earlier_file.h"
 #include "platform/error.h"
 #include "tests/support/fake_http_client.h"
 #include "tests/support/fake_job_window.h"
@@ -46,7 +45,8 @@ class JobFlow : public ::testing::Test {
 
   std::string Target() const { return folder / ("abcdefghijk" + std::string(Ext())); }
   std::string Temp() const { return Target() + "_"; }
-  std::string Aside(int n = 1) const { return SetAsideName(Target(), n); }
+  // The first (n = 1) or second (n = 2) set-aside name, spelled out as the README gives it.
+  std::string Aside(int n = 1) const { return Target() + (n == 1 ? "~earlier" : "~earlier2"); }
   static std::string WithoutStop(std::string text) { return text.substr(0, text.size() - 1); }
   const char* Ext() const { return window.format == 0 ? ".avi" : window.format == 1 ? ".mpeg" : ".flv"; }
 

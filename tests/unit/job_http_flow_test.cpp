@@ -5,6 +5,7 @@
 #include "job/downloader.h"
 #include "platform/error.h"
 #include "tests/support/fake_job_window.h"
+#include "tests/support/fake_retry_host.h"
 #include "tests/support/fake_runner.h"
 #include "tests/support/guarded_clients.h"
 #include "tests/support/job_test_folder.h"
@@ -27,6 +28,8 @@ class HttpJobFlow : public ::testing::Test {
     services.files = MakeFileSystem();
     services.runner = std::make_unique<FakeRunner>();
     services.exe_folder = "X:\\app\\";
+    // The retries' waits pass on a clock of the test's, not in real time.
+    services.retry_clock = clock.Clock();
     downloader = std::make_unique<Downloader>(window, std::move(services));
   }
 
@@ -46,6 +49,7 @@ class HttpJobFlow : public ::testing::Test {
 
   JobTestFolder folder;
   FakeJobWindow window;
+  FakeRetryHost clock;
   GuardedClients clients;
   ScriptServer server;
   std::unique_ptr<Downloader> downloader;

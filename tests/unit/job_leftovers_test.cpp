@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "job/downloader.h"
-#include "job/earlier_file.h"
 #include "platform/error.h"
 #include "tests/support/fake_http_client.h"
 #include "tests/support/fake_job_window.h"
@@ -22,6 +21,7 @@ enum class Ending {
   EncoderFailsMidFile,  // the encoder writes part of the target, then fails
   EncoderStopped,       // Stop while the encoder runs, after part of the target
   CopyFails,            // the FLV rename and then its copy fail, the copy part-way
+  CopyStopped,          // the FLV rename fails, and Stop comes during the copy
   SessionEndsFetching,  // log-off during the fetch
   SessionEndsEncoding,  // log-off while the encoder runs, after part of the target
 };
@@ -33,8 +33,9 @@ struct Row {
 };
 
 std::string Name(const Row& row) {
-  static const char* const endings[] = {"EmptyAnswer",   "EncoderFailsMidFile", "EncoderStopped",
-                                        "CopyFails",     "SessionEndsFetching", "SessionEndsEncoding"};
+  static const char* const endings[] = {"EmptyAnswer", "EncoderFailsMidFile", "EncoderStopped",
+                                        "CopyFails",   "CopyStopped",         "SessionEndsFetching",
+                                        "SessionEndsEncoding"};
   static const char* const formats[] = {"Avi", "Mpeg", "Flv"};
   return std::string(endings[static_cast<int>(row.ending)]) + formats[row.format] +
          (row.earlier ? "WithEarlier" : "Alone");
@@ -45,13 +46,13 @@ bool Encodes(int format) { return format != 2; }
 std::vector<Row> Rows() {
   std::vector<Row> rows;
   for (Ending ending : {Ending::EmptyAnswer, Ending::EncoderFailsMidFile, Ending::EncoderStopped, Ending::CopyFails,
-                        Ending::SessionEndsFetching, Ending::SessionEndsEncoding})
+                        Ending::CopyStopped, Ending::SessionEndsFetching, Ending::SessionEndsEncoding})
     for (int format : {0, 1, 2})
       for (bool earlier : {false, true}) {
         const bool encoder_row = ending == Ending::EncoderFailsMidFile || ending == Ending::EncoderStopped ||
                                  ending == Ending::SessionEndsEncoding;
         if (encoder_row && !Encodes(format)) continue;
-        if (ending == Ending::CopyFails && Encodes(format)) continue;
+        if ((ending == Ending::CopyFails || ending == Ending::CopyStopped) && Encodes(format)) continue;
         rows.push_back({ending, format, earlier});
       }
   return rows;
@@ -134,6 +135,12 @@ TEST_P(Leftovers, NothingLostAndNothingHalfMade) {
       files->Fail(FaultyFiles::Op::Rename, Temp());
       files->Fail(FaultyFiles::Op::Copy, Temp());
       break;
+    case Ending::CopyStopped:
+      files->Fail(FaultyFiles::Op::Rename, Temp());
+      window.on_messages = [&] {
+        if (!files->moves.empty() && files->moves.back().rfind("copy ", 0) == 0) downloader->RequestStop();
+      };
+      break;
     case Ending::SessionEndsFetching:
       // Handled in the first block's message step; the next block is the last one read.
       window.on_messages = [&] {
@@ -153,7 +160,7 @@ TEST_P(Leftovers, NothingLostAndNothingHalfMade) {
   } else {
     EXPECT_FALSE(FileThere(Target())) << "a half-made target was left";
   }
-  for (int n = 1; n <= 2; ++n) EXPECT_FALSE(FileThere(SetAsideName(Target(), n))) << "left set aside";
+  for (const char* aside : {"~earlier", "~earlier2"}) EXPECT_FALSE(FileThere(Target() + aside)) << "left set aside";
   if (target_there_at_end) {
     EXPECT_EQ(*target_there_at_end, row.earlier) << "not settled before the session-end call returned";
     if (row.earlier && row.ending == Ending::SessionEndsEncoding) {
@@ -180,6 +187,7 @@ TEST_P(Leftovers, NothingLostAndNothingHalfMade) {
                   "process). " +
                   files_text + kept};
       break;
+    case Ending::CopyStopped: expected = {"The copy was stopped. " + files_text + kept}; break;
     case Ending::SessionEndsFetching:
     case Ending::SessionEndsEncoding: break;
   }

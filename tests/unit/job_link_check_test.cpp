@@ -17,11 +17,11 @@ class ExistingFiles final : public FileSystem {
   bool Exists(const std::string& path) override { return files.count(path) > 0; }
   FileResult Delete(const std::string&) override { return {false, "not here"}; }
   FileResult Rename(const std::string&, const std::string&) override { return {false, "not here"}; }
-  FileResult CopyReplacing(const std::string&, const std::string&, const std::function<void()>&) override {
+  FileResult CopyReplacing(const std::string&, const std::string&, const std::function<bool()>&) override {
     return {false, "not here"};
   }
   std::optional<int64_t> Size(const std::string&) override { return std::nullopt; }
-  FileResult Flush(const std::string&, const std::function<void()>&) override { return {false, "not here"}; }
+  FileResult Flush(const std::string&, const std::function<bool()>&) override { return {false, "not here"}; }
 };
 
 // The link check of a job begun now, among the running ones; its entry ends with the check.

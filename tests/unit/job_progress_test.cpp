@@ -54,7 +54,8 @@ TEST(Percentage, NothingForAnExpectedSizeOfZero) { EXPECT_FALSE(Percentage(5, 0)
 
 class FetchProgressTest : public ::testing::Test {
  protected:
-  FetchProgressTest() : client_(http_.Factory()()), progress_(window_, state_, *client_, [this] { return now_; }) {}
+  FetchProgressTest()
+      : client_(http_.Factory()()), progress_(window_, state_, stop_, *client_, [this] { return now_; }) {}
 
   // Moves the clock to ms after the start.
   void At(int ms) { now_ = std::chrono::steady_clock::time_point(std::chrono::milliseconds(1000000 + ms)); }
@@ -67,6 +68,7 @@ class FetchProgressTest : public ::testing::Test {
 
   FakeJobWindow window_;
   ProgressState state_;
+  JobStop stop_;
   FakeHttp http_;
   std::unique_ptr<HttpClient> client_;
   std::chrono::steady_clock::time_point now_{std::chrono::milliseconds(1000000)};
@@ -89,7 +91,7 @@ TEST_F(FetchProgressTest, ShowsTheTransferThenHandlesMessages) {
 TEST_F(FetchProgressTest, BodyOfUnknownLengthShowsNoTotalAndStillStops) {
   progress_.WorkBegin(0);
   progress_.Work(1000);
-  state_.stop_requested = true;
+  stop_.Set();
   At(10);
   progress_.Work(2000);
   EXPECT_EQ(window_.transfers, (std::vector<ShownTransfer>{{1000, std::nullopt}, {2000, std::nullopt}}));
@@ -105,7 +107,7 @@ TEST_F(FetchProgressTest, CountsBeyondTwoGibibytesPassUnchanged) {
 
 TEST_F(FetchProgressTest, DisconnectsBeforeHandlingMessagesOnEveryEventWhileStopped) {
   progress_.WorkBegin(100);
-  state_.stop_requested = true;
+  stop_.Set();
   window_.on_messages = [&] { EXPECT_EQ(http_.disconnects, 1); };
   progress_.Work(50);
   window_.on_messages = [&] { EXPECT_EQ(http_.disconnects, 2); };
@@ -116,7 +118,7 @@ TEST_F(FetchProgressTest, DisconnectsBeforeHandlingMessagesOnEveryEventWhileStop
 TEST_F(FetchProgressTest, DisplayFailuresAreDropped) {
   progress_.WorkBegin(100);
   window_.fail_display = true;
-  state_.stop_requested = true;
+  stop_.Set();
   EXPECT_NO_THROW(progress_.Work(50));
   EXPECT_EQ(window_.messages, 1);
   EXPECT_EQ(http_.disconnects, 1);
@@ -126,7 +128,7 @@ TEST_F(FetchProgressTest, IdleHandlesMessagesThenDisconnectsWhenStopped) {
   progress_.Idle();
   EXPECT_EQ(http_.disconnects, 0);
   // A click on Stop handled while the client waits takes effect at once.
-  window_.on_messages = [&] { state_.stop_requested = true; };
+  window_.on_messages = [&] { stop_.Set(); };
   progress_.Idle();
   EXPECT_EQ(http_.disconnects, 1);
   EXPECT_EQ(window_.messages, 2);
@@ -167,7 +169,7 @@ TEST_F(FetchProgressTest, TheLastEventBeforeAStopIsAlwaysShown) {
   progress_.Work(100);
   At(1);
   progress_.Work(200);
-  state_.stop_requested = true;
+  stop_.Set();
   At(2);
   progress_.Work(300);
   EXPECT_EQ(Shown(), (Counts{100, 300}));
@@ -179,7 +181,7 @@ TEST_F(FetchProgressTest, AStopSeenWhileWaitingShowsWhatWasHeldBackFirst) {
   progress_.Work(100);
   At(1);
   progress_.Work(200);
-  window_.on_messages = [&] { state_.stop_requested = true; };
+  window_.on_messages = [&] { stop_.Set(); };
   progress_.Idle();
   EXPECT_EQ(Shown(), (Counts{100, 200}));
   EXPECT_EQ(http_.disconnects, 1);
@@ -202,7 +204,7 @@ TEST_F(FetchProgressTest, MessagesAreHandledAtMostEvery4MsDuringABody) {
   progress_.WorkBegin(0);
   progress_.Work(1);
   At(3);
-  state_.stop_requested = true;
+  stop_.Set();
   progress_.Work(2);
   At(4);
   progress_.Work(3);

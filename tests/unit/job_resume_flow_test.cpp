@@ -103,13 +103,24 @@ TEST_F(ResumeJobFlow, SpentTriesKeepTheBytesAndALaterStartContinuesThem) {
 }
 
 TEST_F(ResumeJobFlow, AKeptFileOfOtherBytesIsFetchedAgainWhole) {
-  WriteFile(Temp(), std::string(100000, '\0'));  // as a crash can leave it
+  WriteFile(Temp(), std::string(100000, 'x'));  // another video's
   server.Connection().Request().Send(Part(100000 - 65536));
   server.Connection().Request().Send(Whole() + kBody);
   EXPECT_EQ(Run(), "");
   EXPECT_TRUE(ReadFile(Target()) == kBody);
   EXPECT_EQ(RangeOf(0), "Range: bytes=34464-");
   EXPECT_EQ(RangeOf(1), "");
+}
+
+// A program ended in the middle leaves the file at its full length, zeros where nothing was
+// written yet: the next Start continues from the bytes written, not from the start.
+TEST_F(ResumeJobFlow, AfterACrashStartContinuesFromTheBytesWritten) {
+  WriteFile(Temp(), kBody.substr(0, 150000) + std::string(150000, '\0'));
+  server.Connection().Request().Send(Part(150000 - 65536));
+  EXPECT_EQ(Run(), "");
+  EXPECT_TRUE(ReadFile(Target()) == kBody);
+  EXPECT_EQ(RangeOf(0), "Range: bytes=84464-");
+  EXPECT_EQ(server.Requests().size(), 1u);
 }
 
 TEST_F(ResumeJobFlow, ACloseDuringAWaitReportsTheFailureAtOnce) {

@@ -68,6 +68,7 @@ TEST(RetryPolicy, ALongerRetryAfterIsObeyedUpToTenMinutes) {
     std::string retry_after;
     Verdict verdict;
     milliseconds wait;
+    int64_t now = kNow;
   };
   const Case cases[] = {
       {"", Verdict::kRetry, milliseconds(1000)},
@@ -75,14 +76,17 @@ TEST(RetryPolicy, ALongerRetryAfterIsObeyedUpToTenMinutes) {
       {"30", Verdict::kRetry, milliseconds(30000)},
       {"600", Verdict::kRetry, milliseconds(600000)},
       {"601", Verdict::kFailNow, milliseconds(0)},
+      {"99999999999999999999", Verdict::kFailNow, milliseconds(0)},  // too long to hold is too long
       {"Tue, 14 Nov 2023 22:14:20 GMT", Verdict::kRetry, milliseconds(60000)},
       {"Tue, 14 Nov 2023 22:00:00 GMT", Verdict::kRetry, milliseconds(1000)},  // already past
       {"Tue, 14 Nov 2023 23:13:20 GMT", Verdict::kFailNow, milliseconds(0)},
+      {"Thu, 29 Feb 2024 12:00:00 GMT", Verdict::kRetry, milliseconds(60000), 1709207940},
+      {"Wed, 01 Feb 2023 00:00:30 GMT", Verdict::kRetry, milliseconds(30000), 1675209600},
       {"soon", Verdict::kRetry, milliseconds(1000)},  // not understood: our own wait
   };
   for (const Case& c : cases) {
     RetryPolicy policy = Policy();
-    RetryPolicy::Decision d = policy.AfterFailure(Busy(c.retry_after), 0, kNow);
+    RetryPolicy::Decision d = policy.AfterFailure(Busy(c.retry_after), 0, c.now);
     EXPECT_EQ(d.verdict, c.verdict) << c.retry_after;
     EXPECT_EQ(d.wait, c.wait) << c.retry_after;
   }

@@ -32,6 +32,8 @@ std::string Video(uint32_t seed) {
 const std::string kA = Video(1);
 const std::string kB = Video(2);
 const std::string kBStart = kB.substr(0, 100000);
+// Another version that matches A only where a continued fetch compares (the overlap below 100000).
+const std::string kAOverlapped = kB.substr(0, 34464) + kA.substr(34464, 100000 - 34464) + kB.substr(100000);
 
 std::string Slice(const std::string& video, int64_t from, int64_t to) {
   return video.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
@@ -99,7 +101,8 @@ TEST_P(Servers, EndWithExactlyTheServedBytes) {
   ScriptServer server;
   c.play(server);
   HttpLimits limits;
-  limits.body_stall_ms = 300;
+  // Short, yet far beyond a loopback answer's time on a loaded machine under Wine.
+  limits.body_stall_ms = 1500;
   auto client = MakeHttpClient(limits);
   client->SetFollowRedirects(true);
   RecordingEvents events;
@@ -107,12 +110,12 @@ TEST_P(Servers, EndWithExactlyTheServedBytes) {
   client->SetEvents(&events);
   if (c.proxy) client->SetProxy("127.0.0.1", server.port());
   FakeRetryHost host;
-  RetryingFetch fetch(*client, host, host.Clock());
+  RetryingFetch fetch(*client, host, host.stop, host.Clock());
   MemoryBodyFile file;
   const std::string url = c.proxy ? "http://cache.example/get_video?video_id=x" : server.Url("/get_video?video_id=x");
   std::string error;
   try {
-    EXPECT_EQ(fetch.Run(url, file), RetryingFetch::End::kComplete);
+    fetch.Run(url, file);
   } catch (const Error& e) {
     error = e.what();
   }
@@ -181,6 +184,24 @@ const std::vector<ServerCase> kCases = {
        Answer(s, Part(kA, 34464));
      },
      &kA, "", {"", "Range: bytes=34464-" + kIfA}},
+    // A try after the first waits for its answer as long as for a byte of a body, and no longer.
+    {"SilentAfterADrop",
+     [](ScriptServer& s) {
+       DropAt(s, 100000);
+       s.Connection().Request();
+       Answer(s, Part(kA, 34464));
+     },
+     &kA, "", {"", "Range: bytes=34464-" + kIfA, "Range: bytes=34464-" + kIfA},
+     "  Connection stalled at 98 Kb of 195 Kb, retrying in 2 s (2 of 5)"},
+    {"SilentAfterABusyAnswer",
+     [](ScriptServer& s) {
+       Answer(s, Failing("503 Service Unavailable"));
+       s.Connection().Request().Send("HTTP/1.1 200 OK\r\n");
+       Answer(s, Whole() + kA);
+     },
+     &kA, "", {"", "", ""}, "  Connection stalled, retrying in 2 s (2 of 5)"},
+    {"FirstAnswerSlowerThanABodysLimit",
+     [](ScriptServer& s) { s.Connection().Request().Pause(2500).Send(Whole() + kA); }, &kA, "", {""}},
     {"Stall",
      [](ScriptServer& s) {
        s.Connection().Request().Send(Whole() + Slice(kA, 0, 100000)).Pause(3000);
@@ -215,6 +236,13 @@ const std::vector<ServerCase> kCases = {
        Answer(s, Whole(kTagB) + kB);
      },
      &kB, "", {"", "Range: bytes=34464-" + kIfA, ""}},
+    {"ChangedWithANewEtagButTheSameOverlap",
+     [](ScriptServer& s) {
+       DropAt(s, 100000);
+       Answer(s, Part(kAOverlapped, 34464, kSize - 1, kTagB));
+       Answer(s, Whole(kTagB) + kAOverlapped);
+     },
+     &kAOverlapped, "", {"", "Range: bytes=34464-" + kIfA, ""}},
     {"ChangedWithoutEtagShowsInTheOverlap",
      [](ScriptServer& s) {
        DropAt(s, 100000, "");
@@ -312,6 +340,12 @@ const std::vector<ServerCase> kCases = {
        Answer(s, Whole() + kA);
      },
      &kA, "", {"", "Range: bytes=34464-" + kIfA, ""}},
+    {"UnsatisfiableToAPlainRequest",
+     [](ScriptServer& s) {
+       Answer(s, Failing("416 Range Not Satisfiable", "Content-Range: bytes */0\r\n"));
+       Answer(s, Whole() + kA);
+     },
+     nullptr, "HTTP/1.1 416 Range Not Satisfiable", {""}},
     {"UnsatisfiableWithoutContentRange",
      [](ScriptServer& s) {
        DropAt(s, 100000);
@@ -334,6 +368,12 @@ const std::vector<ServerCase> kCases = {
     {"BusyForTooLong",
      [](ScriptServer& s) {
        Answer(s, Failing("503 Service Unavailable", "Retry-After: 601\r\n"));
+       Answer(s, Whole() + kA);
+     },
+     nullptr, "HTTP/1.1 503 Service Unavailable", {""}},
+    {"BusyForLongerThanANumberHolds",
+     [](ScriptServer& s) {
+       Answer(s, Failing("503 Service Unavailable", "Retry-After: 99999999999999999999\r\n"));
        Answer(s, Whole() + kA);
      },
      nullptr, "HTTP/1.1 503 Service Unavailable", {""}},

@@ -24,11 +24,11 @@ struct Download {
     events.Guard(*client, std::chrono::seconds(20));
     client->SetEvents(&events);
   }
-  // Runs the fetch; the error's text, or "" when it returned (end tells how).
+  // Runs the fetch; the error's text, or "" when it returned.
   std::string Run(const std::string& url) {
-    RetryingFetch fetch(*client, host, clock);
+    RetryingFetch fetch(*client, host, host.stop, clock);
     try {
-      end = fetch.Run(url, file);
+      fetch.Run(url, file);
     } catch (const Error& e) {
       return e.what();
     }
@@ -39,7 +39,6 @@ struct Download {
   FakeRetryHost host;
   RetryClock clock;
   MemoryBodyFile file;
-  RetryingFetch::End end{};
 };
 
 // The shown countdown texts without their repeats.
@@ -97,16 +96,31 @@ TEST(RetryWaits, SpentTriesKeepTheBytesAndSaySo) {
   EXPECT_EQ(d.file.data(), kBody.substr(0, 30000));
 }
 
+// Only what a try adds starts the count of tries in a row again, not what the file already holds.
+TEST(RetryWaits, FiveFailuresInARowEndItHoweverMuchTheFileHolds) {
+  for (int64_t held : {int64_t(30000), RetryPolicy::kFreshCount + 1}) {
+    SCOPED_TRACE(held);
+    ScriptServer server;
+    for (int i = 0; i < 6; ++i) server.Connection().Request().Send("HTTP/1.1 200 OK\r\n").Close();
+    Download d;
+    d.file.Hold(ScriptServer::Pattern(held));
+    EXPECT_EQ(d.Run(server.Url("/v")),
+              "Connection Closed Gracefully.\r\n6 tries were made; the bytes received are kept, and Start "
+              "continues from them.");
+    EXPECT_EQ(server.Requests().size(), 6u);
+    EXPECT_TRUE(d.file.data() == ScriptServer::Pattern(held));
+  }
+}
+
 TEST(RetryWaits, StopDuringAWaitEndsItAtOnceWithTheBytesHeld) {
   ScriptServer server;
   server.Connection().Request().Send(Whole() + kBody.substr(0, 40000)).Close();
   server.Connection().Request().Send(Whole() + kBody);
   Download d;
   d.host.on_look = [&](int look) {
-    if (look == 3) d.host.stop = true;
+    if (look == 3) d.host.stop.Set();
   };
   EXPECT_EQ(d.Run(server.Url("/v")), "");
-  EXPECT_EQ(d.end, RetryingFetch::End::kStopped);
   EXPECT_EQ(d.file.data(), kBody.substr(0, 40000));
   EXPECT_EQ(server.Requests().size(), 1u);
   EXPECT_LT(d.host.slept, std::chrono::milliseconds(750));
@@ -138,12 +152,11 @@ TEST(RetryWaits, StopInARetriedBodyKeepsWhatCame) {
     begins = static_cast<int>(std::count_if(d.events.log.begin(), d.events.log.end(),
                                             [](const std::string& e) { return e.rfind("begin", 0) == 0; }));
     if (begins == 2 && std::stoll(d.events.log.back().substr(5)) > 40000) {
-      d.host.stop = true;
+      d.host.stop.Set();
       d.client->Disconnect();
     }
   };
   EXPECT_EQ(d.Run(server.Url("/v")), "");
-  EXPECT_EQ(d.end, RetryingFetch::End::kStopped);
   const size_t kept = d.file.data().size();
   EXPECT_GT(kept, 40000u);
   EXPECT_LE(kept, 80000u);

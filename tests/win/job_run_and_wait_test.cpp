@@ -17,8 +17,11 @@ class RunAndWaitTest : public ::testing::Test {
   }
 
   RunAndWaitResult Run(const std::string& file, const std::function<void()>& messages = [] {}) {
-    return RunAndWait(file, "-i \"" + input + "\" \"" + output + "\"", SW_HIDE, nullptr, messages);
+    return RunAndWait(file, "-i \"" + input + "\" \"" + output + "\"", messages,
+                      [this](std::string_view bytes) { printed.append(bytes); });
   }
+
+  std::string printed;
 
   JobTestFolder folder;
   const std::string encoder = folder / "ffmpeg.exe";
@@ -89,21 +92,16 @@ TEST_F(RunAndWaitTest, EndEndsTheStartedProcessOnly) {
   CloseHandle(other.hThread);
 
   WriteFile(folder / "ffmpeg_control.txt", "wait_for " + (folder / "never") + "\n");
-  std::function<void()> end;
+  ProcessRun run(encoder, "-i \"" + input + "\" \"" + output + "\"");
+  ASSERT_TRUE(run.Running());
   int rounds = 0;
-  bool slot_filled = false;
-  RunAndWaitResult result = RunAndWait(encoder, "-i \"" + input + "\" \"" + output + "\"", SW_HIDE, nullptr,
-                                       [&] {
-                                         if (++rounds != 2) return;
-                                         slot_filled = static_cast<bool>(end);
-                                         if (end) end();
-                                       },
-                                       &end);
-  EXPECT_TRUE(slot_filled);
+  RunAndWaitResult result = run.Wait([&] {
+    if (++rounds == 2) run.End();
+  });
   EXPECT_TRUE(result.started);
   EXPECT_TRUE(result.ended);
-  EXPECT_FALSE(end) << "the slot outlived the run";
   EXPECT_LE(rounds, 4) << "the run went on after its end";
+  run.End();  // once ended, nothing more
   EXPECT_FALSE(FileThere(output));
   EXPECT_EQ(WaitForSingleObject(other.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "another process was ended";
   WriteFile(other_release, "");
@@ -117,6 +115,39 @@ TEST_F(RunAndWaitTest, MissingProgramReturnsAtOnceWithTheSystemsText) {
   EXPECT_FALSE(result.started);
   EXPECT_FALSE(result.error.empty());
   EXPECT_EQ(rounds, 0);
+}
+
+// The error stream and the output come through one pipe, in order, whole however long.
+TEST_F(RunAndWaitTest, HandsOnWhatTheProgramPrints) {
+  WriteFile(folder / "ffmpeg_control.txt", "duration 00:03:10.00\nprogress 190 2 0\nlong_line 200000\nsay the end\n");
+  RunAndWaitResult result = Run(encoder);
+  EXPECT_TRUE(result.started);
+  EXPECT_EQ(result.exit_code, 0u);
+  EXPECT_NE(printed.find("  Duration: 00:03:10.00, start:"), std::string::npos);
+  EXPECT_NE(printed.find("time=00:03:10.00 bitrate= 512.0kbits/s speed=1.00x    \r"), std::string::npos);
+  EXPECT_NE(printed.find("\r" + std::string(200000, 'L') + "\nthe end\n"), std::string::npos);
+  EXPECT_TRUE(printed.ends_with("the end\n"));
+}
+
+// A program that prints far more than the pipe holds is never held up by it, and the window's
+// messages are handled all the while.
+TEST_F(RunAndWaitTest, AFloodOfOutputNeitherStallsTheProgramNorTheWindow) {
+  WriteFile(folder / "ffmpeg_control.txt", "flood 50000000\nsay the end\n");
+  int rounds = 0;
+  RunAndWaitResult result = Run(encoder, [&] { ++rounds; });
+  EXPECT_TRUE(result.started);
+  EXPECT_EQ(result.exit_code, 0u);
+  EXPECT_TRUE(printed.ends_with("the end\n"));
+  EXPECT_GE(rounds, 2);
+  EXPECT_EQ(ReadFile(output), "frames");
+}
+
+// The program's input is empty: one that reads it gets its end at once instead of waiting.
+TEST_F(RunAndWaitTest, TheProgramsInputIsEmpty) {
+  WriteFile(folder / "ffmpeg_control.txt", "read_input\n");
+  RunAndWaitResult result = Run(encoder);
+  EXPECT_TRUE(result.started);
+  EXPECT_NE(printed.find("input: 0 bytes"), std::string::npos) << printed;
 }
 
 TEST(TemporaryFileWin, OthersCannotOpenItWhileTheJobWrites) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -21,37 +22,47 @@ FileResult Guarded(const std::function<FileResult()>& work) {
 
 }  // namespace
 
-FileResult RunBesideCaller(const std::function<FileResult()>& work, const std::function<void()>& while_waiting) {
+const char kWaitEnded[] = "The wait for it was ended";
+
+FileResult RunBesideCaller(std::function<FileResult()> work, const std::function<bool()>& while_waiting) {
   if (!while_waiting) return Guarded(work);
+  // Owned by both sides: a worker whose wait was ended runs on alone.
   struct Shared {
+    std::function<FileResult()> work;
     std::mutex mutex;
     std::condition_variable ended;
     bool done = false;
     FileResult result;
-  } shared;
+  };
+  auto shared = std::make_shared<Shared>();
+  shared->work = std::move(work);
   std::thread worker;
   try {
-    worker = std::thread([&] {
-      FileResult result = Guarded(work);
-      std::lock_guard<std::mutex> lock(shared.mutex);
-      shared.result = std::move(result);
-      shared.done = true;
-      shared.ended.notify_all();
+    worker = std::thread([shared] {
+      FileResult result = Guarded(shared->work);
+      std::lock_guard<std::mutex> lock(shared->mutex);
+      shared->result = std::move(result);
+      shared->done = true;
+      shared->ended.notify_all();
     });
   } catch (const std::system_error&) {
-    return Guarded(work);
+    return Guarded(shared->work);
   }
-  // The work owns references into this frame: it is waited for on every way out, including an
-  // error thrown by while_waiting.
+  // An error thrown by while_waiting waits for the work, so that nothing is left running by it.
   struct Join {
     std::thread& thread;
-    ~Join() { thread.join(); }
+    ~Join() {
+      if (thread.joinable()) thread.join();
+    }
   } join{worker};
-  std::unique_lock<std::mutex> lock(shared.mutex);
-  while (!shared.ended.wait_for(lock, kAnswerEvery, [&] { return shared.done; })) {
+  std::unique_lock<std::mutex> lock(shared->mutex);
+  while (!shared->ended.wait_for(lock, kAnswerEvery, [&] { return shared->done; })) {
     lock.unlock();
-    while_waiting();
+    const bool go_on = while_waiting();
     lock.lock();
+    if (go_on || shared->done) continue;
+    worker.detach();
+    return {false, kWaitEnded};
   }
-  return std::move(shared.result);
+  return std::move(shared->result);
 }

@@ -20,6 +20,8 @@ struct FileResult {
 class TempFile : public BodyFile {
  public:
   virtual void Close() = 0;
+  // Moves the position to position, at most the file's size; every byte stays.
+  virtual void MoveTo(int64_t position) = 0;
 };
 
 class FileSystem {
@@ -35,19 +37,24 @@ class FileSystem {
   virtual FileResult Delete(const std::string& path) = 0;
   // Gives from the name to, in the same folder; fails when to exists, never replacing it.
   virtual FileResult Rename(const std::string& from, const std::string& to) = 0;
-  // Copies from to to, replacing a target that exists; while_copying runs after every piece.
+  // Copies from to to, replacing a target that exists; while_copying runs after every piece, and
+  // when it returns false the copy ends there, failed, with what it wrote left in place.
   virtual FileResult CopyReplacing(const std::string& from, const std::string& to,
-                                   const std::function<void()>& while_copying) = 0;
+                                   const std::function<bool()>& while_copying) = 0;
   // The file's length in bytes; nothing when it cannot be read.
   virtual std::optional<int64_t> Size(const std::string& path) = 0;
   // Writes what the system holds of the file through to the disk, so that it survives a power
   // loss from now on. That can take seconds for a large file just written: while_flushing runs
-  // every few milliseconds meanwhile.
-  virtual FileResult Flush(const std::string& path, const std::function<void()>& while_flushing) = 0;
+  // every few milliseconds meanwhile, and when it returns false the wait ends at once, failed
+  // (the flush goes on by itself).
+  virtual FileResult Flush(const std::string& path, const std::function<bool()>& while_flushing) = 0;
 };
 
 // The system's file operations.
 std::unique_ptr<FileSystem> MakeFileSystem();
+
+// The failure of a copy that while_copying ended.
+extern const char kCopyEnded[];
 
 // The message of a failed create, shared by every implementation.
 std::string CreateFileErrorText(const std::string& path, const std::string& system_text);

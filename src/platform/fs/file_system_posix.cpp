@@ -66,6 +66,10 @@ class PosixTempFile final : public TempFile {
 
   void CutAtPosition() override { Reserve(Position()); }
 
+  void MoveTo(int64_t position) override {
+    if (::lseek(fd_.get(), position, SEEK_SET) < 0) Fail();
+  }
+
   void Empty() override {
     if (::lseek(fd_.get(), 0, SEEK_SET) < 0) Fail();
     Reserve(0);
@@ -135,11 +139,11 @@ class PosixFileSystem final : public FileSystem {
     return info.st_size;
   }
 
-  FileResult Flush(const std::string& path, const std::function<void()>& while_flushing) override {
+  FileResult Flush(const std::string& path, const std::function<bool()>& while_flushing) override {
     // The file's bytes, then its folder, which holds the name it was just given.
     const std::string native = NativePath(path);
     return RunBesideCaller(
-        [&] {
+        [native] {
           Fd file(::open(native.c_str(), O_RDONLY | O_CLOEXEC));
           if (file.get() < 0 || ::fsync(file.get()) != 0) return LastResult(false);
           const size_t slash = native.find_last_of('/');
@@ -151,7 +155,7 @@ class PosixFileSystem final : public FileSystem {
   }
 
   FileResult CopyReplacing(const std::string& from, const std::string& to,
-                           const std::function<void()>& while_copying) override {
+                           const std::function<bool()>& while_copying) override {
     Fd source(::open(NativePath(from).c_str(), O_RDONLY | O_CLOEXEC));
     if (source.get() < 0) return LastResult(false);
     Fd target(::open(NativePath(to).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
@@ -168,7 +172,7 @@ class PosixFileSystem final : public FileSystem {
         if (put < 0) return LastResult(false);
         done += put;
       }
-      if (while_copying) while_copying();
+      if (while_copying && !while_copying()) return {false, kCopyEnded};
     }
   }
 };

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <memory>
 #include <vector>
 
 #include "platform/error.h"
@@ -41,6 +42,8 @@ class WinTempFile final : public TempFile {
   void CutAtPosition() override {
     if (!SetEndOfFile(handle_.get())) Fail();
   }
+
+  void MoveTo(int64_t position) override { Seek(position); }
 
   void Empty() override {
     Seek(0);
@@ -107,7 +110,7 @@ class WinFileSystem final : public FileSystem {
   }
 
   FileResult CopyReplacing(const std::string& from, const std::string& to,
-                           const std::function<void()>& while_copying) override {
+                           const std::function<bool()>& while_copying) override {
     // A copy of our own in pieces rather than CopyFileExA: Wine never calls its progress routine,
     // and the caller's step must run as the copy goes.
     FileHandle source(CreateFileA(from.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -126,7 +129,7 @@ class WinFileSystem final : public FileSystem {
         if (!WriteFile(target.get(), buffer.data() + done, got - done, &put, nullptr)) return LastResult(FALSE);
         done += put;
       }
-      if (while_copying) while_copying();
+      if (while_copying && !while_copying()) return {false, kCopyEnded};
     }
   }
 
@@ -136,12 +139,14 @@ class WinFileSystem final : public FileSystem {
     return (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
   }
 
-  FileResult Flush(const std::string& path, const std::function<void()>& while_flushing) override {
+  FileResult Flush(const std::string& path, const std::function<bool()>& while_flushing) override {
     // FlushFileBuffers needs a handle that may write; others may keep the file open meanwhile.
-    FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return LastResult(FALSE);
-    return RunBesideCaller([&] { return LastResult(FlushFileBuffers(file.get())); }, while_flushing);
+    auto file = std::make_shared<FileHandle>(CreateFileA(path.c_str(), GENERIC_WRITE,
+                                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!*file) return LastResult(FALSE);
+    // The flush owns its handle: it may go on after the wait for it has ended.
+    return RunBesideCaller([file] { return LastResult(FlushFileBuffers(file->get())); }, while_flushing);
   }
 
  private:

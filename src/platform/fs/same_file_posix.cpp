@@ -5,6 +5,8 @@
 
 #include "platform/fs/same_file.h"
 
+#include "platform/ascii.h"
+
 namespace {
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
@@ -22,9 +24,7 @@ std::string Key(const std::string& path) {
   while (at <= path.size()) {
     size_t end = at;
     while (end < path.size() && !IsSeparator(path[end])) ++end;
-    std::string name = path.substr(at, end - at);
-    for (char& c : name)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const std::string name = AsciiLower(path.substr(at, end - at));
     if (name == "..") {
       if (!names.empty() && names.back() != "..") names.pop_back();
       else if (lead.empty()) names.push_back(name);  // above a relative path's start

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/ascii.h"
 #include "platform/error.h"
 #include "platform/http/continued_body.h"
 #include "platform/http/http_connection.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-const char kClosedGracefully[] = "Connection Closed Gracefully.";
 constexpr int kMaxRequests = 15;
 constexpr int kMaxInterimResponses = 20;
 // How much of what the file holds a continued fetch asks for again, to compare it.
@@ -38,21 +38,26 @@ std::optional<FetchFailure::Kind> ConnectFailureKind(int socket_error) {
   }
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i)
-    if (Lower(text[i]) != Lower(prefix[i])) return false;
-  return true;
-}
-
-bool SameWord(const std::string& a, const std::string& b) { return a.size() == b.size() && StartsWithNoCase(a, b); }
-
 bool IsRedirect(const ResponseHead& head) {
   const std::string* location = head.Find("Location");
   return (head.code >= 300 && head.code <= 399 && head.code != 304) || (location && !location->empty());
 }
+
+// The events of a body that is not the video (a redirect's, an error's) read while a continued
+// fetch holds bytes: the window counts the whole file then, so such a body moves no count. Each
+// of its blocks is a moment the window is asked, as an idle one, so Stop still acts.
+class UncountedEvents final : public HttpEvents {
+ public:
+  explicit UncountedEvents(HttpEvents* outer) : outer_(outer) {}
+  void WorkBegin(int64_t) override {}
+  void Work(int64_t) override { Idle(); }
+  void Idle() override {
+    if (outer_) outer_->Idle();
+  }
+
+ private:
+  HttpEvents* outer_;
+};
 
 class Client : public HttpClient {
  public:
@@ -84,17 +89,19 @@ class Client : public HttpClient {
     // again can be compared; -1 for the whole file.
     const int64_t held = file.Position();
     int64_t ask = held > 0 ? held - std::min<int64_t>(held, kOverlap) : -1;
+    // A later try is made for a server that may say nothing at all: its heads get the body's limit.
+    const int head_pause_ms = resume.later_try ? limits_.body_stall_ms : -1;
     for (int requests = 1;; ++requests) {
       RangeAsk range;
       if (ask >= 0) {
         range.start = ask;
         if (IsStrongEntityTag(resume.etag)) range.if_range = resume.etag;
       }
-      ResponseHead head = Exchange(target, range);
+      ResponseHead head = Exchange(target, range, head_pause_ms);
       for (const std::string& value : head.FindAll("Set-Cookie")) cookies_.Store(target, value);
       const bool redirect = follow_redirects_ && IsRedirect(head);
       if (!redirect && ask >= 0 && head.code == 416) return EndUnsatisfiable(head, file, resume);
-      if (!redirect && (head.code < 200 || head.code > 299)) FailWithStatus(head);
+      if (!redirect && (head.code < 200 || head.code > 299)) FailWithStatus(head, ask < 0);
       BodyFraming framing = FrameBody(head);
       bool keep = !framing.had_both && framing.kind != BodyFraming::kUntilClose &&
                   !head.HasToken("Connection", "close") &&
@@ -106,7 +113,7 @@ class Client : public HttpClient {
         if (!location || location->empty()) throw Error(head.status_line);
         // The redirect's body is dropped; a long pause or a broken body just ends it.
         try {
-          if (reader_.ReadBody(framing, nullptr, limits_.redirect_pause_ms) != BodyEnd::kComplete) keep = false;
+          if (DropBody(framing, limits_.redirect_pause_ms, ask < 0) != BodyEnd::kComplete) keep = false;
         } catch (const Error&) {
           keep = false;
         }
@@ -141,12 +148,13 @@ class Client : public HttpClient {
   bool ThroughProxy() const { return !proxy_host_.empty(); }
 
   // Sends the request for target and reads the answer's head, skipping interim (1xx) answers.
-  ResponseHead Exchange(const HttpUrl& target, const RangeAsk& range) {
+  // head_pause_ms: the longest pause within a head (negative: none).
+  ResponseHead Exchange(const HttpUrl& target, const RangeAsk& range, int head_pause_ms) {
     const std::string host = ThroughProxy() ? proxy_host_ : target.ConnectHost();
     const int port = ThroughProxy() ? proxy_port_ : target.port;
     const std::string request = BuildGetRequest(target, ThroughProxy(), cookies_.HeaderFor(target), range);
     try {
-      return ExchangeOn(host, port, request);
+      return ExchangeOn(host, port, request, head_pause_ms);
     } catch (const SocketError& e) {
       // Past the connect, a socket failure means the connection was lost.
       throw FetchFailure(FetchFailure::Kind::kLost, e.what());
@@ -164,7 +172,7 @@ class Client : public HttpClient {
     }
   }
 
-  ResponseHead ExchangeOn(const std::string& host, int port, const std::string& request) {
+  ResponseHead ExchangeOn(const std::string& host, int port, const std::string& request, int head_pause_ms) {
     ResponseHead head;
     for (int attempt = 0;; ++attempt) {
       bool reused = attempt == 0 && connection_.CanReuse(host, port);
@@ -174,7 +182,7 @@ class Client : public HttpClient {
       }
       try {
         connection_.SendAll(request);
-        if (reader_.ReadHead(&head) == ResponseReader::HeadResult::kHead) break;
+        if (reader_.ReadHead(&head, head_pause_ms) == ResponseReader::HeadResult::kHead) break;
         // A kept connection the server closed meanwhile: try once more on a new one.
         if (!reused) throw FetchFailure(FetchFailure::Kind::kLost, kClosedGracefully);
       } catch (const Error&) {
@@ -186,18 +194,30 @@ class Client : public HttpClient {
     // (and so from the idle events through which Stop acts).
     for (int interim = 0; head.code >= 100 && head.code <= 199 && head.code != 101; ++interim) {
       if (interim == kMaxInterimResponses) throw Error("Too many interim responses");
-      if (reader_.ReadHead(&head) != ResponseReader::HeadResult::kHead)
+      if (reader_.ReadHead(&head, head_pause_ms) != ResponseReader::HeadResult::kHead)
         throw FetchFailure(FetchFailure::Kind::kLost, kClosedGracefully);
     }
     return head;
   }
 
+  // Reads and drops a body that is not the video; counted: its begin and work events go to the
+  // window, as they do while the file holds nothing.
+  BodyEnd DropBody(const BodyFraming& framing, int pause_ms, bool counted) {
+    UncountedEvents uncounted(events_);
+    if (!counted) reader_.SetEvents(&uncounted);
+    struct RestoreEvents {
+      Client* c;
+      ~RestoreEvents() { c->reader_.SetEvents(c->events_); }
+    } restore{this};
+    return reader_.ReadBody(framing, nullptr, pause_ms);
+  }
+
   // Any answer but success or a followed redirect fails the fetch with its status line, once its
-  // body has been dropped. A body whose framing is broken is not read at all.
-  [[noreturn]] void FailWithStatus(const ResponseHead& head) {
+  // body has been dropped (counted as DropBody says). A body whose framing is broken is not read.
+  [[noreturn]] void FailWithStatus(const ResponseHead& head, bool counted) {
     BodyEnd ending = BodyEnd::kClosedEarly;
     try {
-      ending = reader_.ReadBody(FrameBody(head), nullptr, limits_.error_pause_ms);
+      ending = DropBody(FrameBody(head), limits_.error_pause_ms, counted);
     } catch (const Error&) {
     }
     Finish(false);
@@ -238,8 +258,8 @@ class Client : public HttpClient {
                       range->last < range->complete &&
                       (!resume.answered || resume.total < 0 || range->complete == resume.total) &&
                       (framing.kind != BodyFraming::kLength || framing.length == range->last - range->first + 1) &&
-                      !(type && StartsWithNoCase(*type, "multipart/byteranges")) &&
-                      !(coding && !coding->empty() && !SameWord(*coding, "identity")) &&
+                      !(type && AsciiStartsWithNoCase(*type, "multipart/byteranges")) &&
+                      !(coding && !coding->empty() && !AsciiEqualNoCase(*coding, "identity")) &&
                       !(etag && !resume.etag.empty() && *etag != resume.etag);
     if (!same) {
       Finish(false);
@@ -277,7 +297,7 @@ class Client : public HttpClient {
     const bool complete = range && range->unsatisfied && range->complete == held &&
                           (resume.total < 0 || resume.total == held);
     try {
-      reader_.ReadBody(FrameBody(head), nullptr, limits_.error_pause_ms);
+      DropBody(FrameBody(head), limits_.error_pause_ms, false);
     } catch (const Error&) {
     }
     Finish(false);

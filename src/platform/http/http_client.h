@@ -21,7 +21,7 @@ class FetchFailure : public Error {
  public:
   enum class Kind {
     kLost,             // reset, or closed before the answer or its body was complete
-    kStalled,          // no byte of the body for HttpLimits::body_stall_ms
+    kStalled,          // no byte of the body (or of a later try's answer) for HttpLimits::body_stall_ms
     kRefused,          // the connect was refused
     kConnectTimedOut,  // the connect got no answer
     kLookupFailed,     // the host name was not found
@@ -41,12 +41,18 @@ class FetchFailure : public Error {
   std::string retry_after_;
 };
 
+// What a connection closed before the answer or its body was complete is told as (kLost).
+inline constexpr char kClosedGracefully[] = "Connection Closed Gracefully.";
+
 // What a fetch that continues a file knows of the first answer of the download. The job keeps it
 // across its tries; the client fills it in from the first answer that carries the body.
 struct ResumeState {
   bool answered = false;
   std::string etag;    // that answer's ETag as sent; empty when it had none
   int64_t total = -1;  // the file's whole length as it announced it; -1 when it did not
+  // Set by the job for every try after the first: the status line and headers of its answers
+  // must then come with no pause longer than a body's (FetchFailure::Kind::kStalled otherwise).
+  bool later_try = false;
 };
 
 // Raised on the calling thread from inside Get.

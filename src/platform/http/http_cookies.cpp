@@ -6,17 +6,13 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/ascii.h"
+
 namespace {
 
 // Bounds on what a server can make the jar hold during one fetch.
 constexpr size_t kMaxCookieBytes = 4096;
 constexpr size_t kMaxCookies = 50;
-
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
 
 std::string Trim(const std::string& s) {
   size_t b = s.find_first_not_of(" \t");
@@ -70,7 +66,7 @@ int64_t ParseCookieDate(const std::string& text) {
     if (hh < 0 && std::sscanf(token.c_str(), "%2d:%2d:%2d%c", &a, &b, &c, &extra) >= 3) {
       hh = a, mm = b, ss = c;
     } else if (month < 0 && token.size() >= 3 && std::isalpha(static_cast<unsigned char>(token[0]))) {
-      std::string m = Lower(token.substr(0, 3));
+      std::string m = AsciiLower(token.substr(0, 3));
       for (int i = 0; i < 12; ++i)
         if (m == kMonths[i]) month = i + 1;
     } else if (std::isdigit(static_cast<unsigned char>(token[0]))) {
@@ -120,7 +116,7 @@ void CookieJar::Store(const HttpUrl& from, const std::string& set_cookie) {
   c.value = Trim(pair.substr(eq + 1));
   if (c.name.empty()) return;
 
-  const std::string host = Lower(from.host);
+  const std::string host = AsciiLower(from.host);
   std::string domain, path;
   bool expired = false;
   bool max_age_seen = false;
@@ -129,10 +125,10 @@ void CookieJar::Store(const HttpUrl& from, const std::string& set_cookie) {
     std::string attr = set_cookie.substr(semi + 1, next == std::string::npos ? std::string::npos : next - semi - 1);
     semi = next;
     size_t aeq = attr.find('=');
-    std::string key = Lower(Trim(attr.substr(0, aeq)));
+    std::string key = AsciiLower(Trim(attr.substr(0, aeq)));
     std::string val = aeq == std::string::npos ? std::string() : Trim(attr.substr(aeq + 1));
     if (key == "domain" && !val.empty()) {
-      domain = Lower(val[0] == '.' ? val.substr(1) : val);
+      domain = AsciiLower(val[0] == '.' ? val.substr(1) : val);
     } else if (key == "path") {
       path = val;
     } else if (key == "secure") {
@@ -178,7 +174,7 @@ void CookieJar::Store(const HttpUrl& from, const std::string& set_cookie) {
 }
 
 std::string CookieJar::HeaderFor(const HttpUrl& to) const {
-  const std::string host = Lower(to.host);
+  const std::string host = AsciiLower(to.host);
   const std::string path = PathOf(to);
   std::vector<const Cookie*> matching;
   for (const Cookie& c : cookies_) {

@@ -1,19 +1,11 @@
 #include "platform/http/http_ranges.h"
 
+#include "platform/ascii.h"
 #include "platform/http/http_response.h"
 
 namespace {
 
-bool StartsWithBytesUnit(const std::string& value) {
-  static const char kUnit[] = "bytes ";
-  if (value.size() < sizeof kUnit - 1) return false;
-  for (size_t i = 0; i + 1 < sizeof kUnit; ++i) {
-    char c = value[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != kUnit[i]) return false;
-  }
-  return true;
-}
+bool StartsWithBytesUnit(const std::string& value) { return AsciiStartsWithNoCase(value, "bytes "); }
 
 }  // namespace
 

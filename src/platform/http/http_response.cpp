@@ -3,24 +3,13 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/ascii.h"
 #include "platform/error.h"
 
 namespace {
 
-const char kClosedGracefully[] = "Connection Closed Gracefully.";
-
 [[noreturn]] void ThrowClosed() { throw FetchFailure(FetchFailure::Kind::kLost, kClosedGracefully); }
-
-bool SameText(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
+[[noreturn]] void ThrowStalled() { throw FetchFailure(FetchFailure::Kind::kStalled, "Read Timeout"); }
 
 std::string Trim(const std::string& s) {
   size_t b = s.find_first_not_of(" \t");
@@ -74,21 +63,21 @@ int64_t ParseLength(const std::string& text) {
 
 const std::string* ResponseHead::Find(const std::string& name) const {
   for (const auto& h : headers)
-    if (SameText(h.first, name)) return &h.second;
+    if (AsciiEqualNoCase(h.first, name)) return &h.second;
   return nullptr;
 }
 
 std::vector<std::string> ResponseHead::FindAll(const std::string& name) const {
   std::vector<std::string> values;
   for (const auto& h : headers)
-    if (SameText(h.first, name)) values.push_back(h.second);
+    if (AsciiEqualNoCase(h.first, name)) values.push_back(h.second);
   return values;
 }
 
 bool ResponseHead::HasToken(const std::string& name, const std::string& token) const {
   for (const std::string& value : FindAll(name))
     for (const std::string& item : SplitList(value))
-      if (SameText(item, token)) return true;
+      if (AsciiEqualNoCase(item, token)) return true;
   return false;
 }
 
@@ -103,7 +92,7 @@ BodyFraming FrameBody(const ResponseHead& head) {
   const std::vector<std::string> lengths = head.FindAll("Content-Length");
 
   if (!codings.empty()) {
-    if (codings.size() != 1 || !SameText(codings[0], "chunked"))
+    if (codings.size() != 1 || !AsciiEqualNoCase(codings[0], "chunked"))
       throw Error("Unsupported Transfer-Encoding");
     f.kind = BodyFraming::kChunked;
     f.had_both = !lengths.empty();
@@ -189,11 +178,12 @@ ResponseReader::LineResult ResponseReader::ReadLine(std::string* line, size_t li
   }
 }
 
-ResponseReader::HeadResult ResponseReader::ReadHead(ResponseHead* head) {
+ResponseReader::HeadResult ResponseReader::ReadHead(ResponseHead* head, int pause_ms) {
   *head = ResponseHead();
   std::string line;
-  LineResult r = ReadLine(&line, kMaxLineBytes, "Status line too long", -1);
+  LineResult r = ReadLine(&line, kMaxLineBytes, "Status line too long", pause_ms);
   if (r == LineResult::kStopped) throw NotConnected();
+  if (r == LineResult::kTimedOut) ThrowStalled();
   if (r != LineResult::kLine) {
     if (!HasBuffered()) return HeadResult::kClosedAtOnce;
     ThrowClosed();
@@ -204,8 +194,9 @@ ResponseReader::HeadResult ResponseReader::ReadHead(ResponseHead* head) {
 
   size_t total = line.size();
   for (;;) {
-    r = ReadLine(&line, kMaxLineBytes, "Header line too long", -1);
+    r = ReadLine(&line, kMaxLineBytes, "Header line too long", pause_ms);
     if (r == LineResult::kStopped) throw NotConnected();
+    if (r == LineResult::kTimedOut) ThrowStalled();
     if (r != LineResult::kLine) ThrowClosed();
     if (line.empty()) return HeadResult::kHead;
     total += line.size();

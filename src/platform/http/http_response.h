@@ -69,10 +69,11 @@ class ResponseReader {
   void SetEvents(HttpEvents* events) { events_ = events; }
 
   enum class HeadResult { kHead, kClosedAtOnce };
-  // Reads a status line and its headers. kClosedAtOnce: the server closed before sending a byte.
-  // Throws FetchFailure "Connection Closed Gracefully." (kLost) for a close later in the head; Error: "Not Connected"
-  // after a disconnect, a limit's text for an oversized head.
-  HeadResult ReadHead(ResponseHead* head);
+  // Reads a status line and its headers, with no pause longer than pause_ms (negative: no limit).
+  // kClosedAtOnce: the server closed before sending a byte. Throws FetchFailure "Connection Closed
+  // Gracefully." (kLost) for a close later in the head, "Read Timeout" (kStalled) for a longer pause;
+  // Error: "Not Connected" after a disconnect, a limit's text for an oversized head.
+  HeadResult ReadHead(ResponseHead* head, int pause_ms = -1);
 
   // Reads the body, writing it into file (nullptr: dropped). pause_ms as for ByteSource::Read.
   // Throws Error for a malformed chunked body.

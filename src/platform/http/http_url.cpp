@@ -1,5 +1,6 @@
 #include "platform/http/http_url.h"
 
+#include "platform/ascii.h"
 #include "platform/error.h"
 
 namespace {
@@ -8,12 +9,6 @@ const char kInvalidLocation[] = "Invalid redirect location";
 
 bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
 
 // The scheme of an absolute reference ("" when the reference has none).
 std::string SchemeOf(const std::string& ref) {
@@ -113,7 +108,7 @@ std::string HttpUrl::ConnectHost() const {
 HttpUrl ParseHttpUrl(const std::string& raw, const char* invalid) {
   std::string url = WithoutFragment(raw);
   if (HasControlOrSpace(url)) throw Error(invalid);
-  std::string scheme = Lower(SchemeOf(url));
+  std::string scheme = AsciiLower(SchemeOf(url));
   if (scheme == "https") throw Error("IOHandler value is not valid");
   if (scheme.empty()) throw Error(invalid);
   if (scheme != "http") throw Error("Unsupported protocol: " + scheme);

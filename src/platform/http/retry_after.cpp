@@ -1,5 +1,6 @@
 #include "platform/http/retry_after.h"
 
+#include <limits>
 #include <vector>
 
 #include "platform/http/http_response.h"
@@ -54,6 +55,20 @@ bool ParseClock(const std::string& text, int* h, int* m, int* s) {
   return *h >= 0 && *h <= 23 && *m >= 0 && *m <= 59 && *s >= 0 && *s <= 60;
 }
 
+// delay-seconds (1*DIGIT). A number too big to hold is a wait longer than any we keep, not a value
+// we fail to read: it stands at the largest one.
+std::optional<int64_t> DelaySeconds(const std::string& text) {
+  constexpr int64_t kMost = std::numeric_limits<int64_t>::max();
+  if (text.empty()) return std::nullopt;
+  int64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    const int d = c - '0';
+    v = v > (kMost - d) / 10 ? kMost : v * 10 + d;
+  }
+  return v;
+}
+
 }  // namespace
 
 std::optional<int64_t> ParseHttpDate(const std::string& text) {
@@ -80,8 +95,7 @@ std::optional<int64_t> ParseHttpDate(const std::string& text) {
 }
 
 std::optional<int64_t> RetryAfterSeconds(const std::string& value, int64_t now_unix) {
-  const int64_t seconds = ParseLength(value);
-  if (seconds >= 0) return seconds;
+  if (std::optional<int64_t> seconds = DelaySeconds(value)) return seconds;
   std::optional<int64_t> date = ParseHttpDate(value);
   if (!date) return std::nullopt;
   return *date > now_unix ? *date - now_unix : 0;

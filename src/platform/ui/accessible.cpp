@@ -216,7 +216,11 @@ class AccessibleObject final : public IAccessible, public IOleWindow {
     return Standard([&] { return standard_->get_accParent(out); });
   }
   HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* out) override {
-    return Standard([&] { return standard_->get_accDescription(child, out); });
+    return Answer([&](const AccessibleInfo* info) {
+      if (const auto* item = Item(*info, child))
+        return item->description.empty() ? NoText(out) : Text(item->description, out);
+      return standard_->get_accDescription(child, out);
+    });
   }
   HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* out) override {
     return Standard([&] { return standard_->get_accHelp(child, out); });

@@ -32,6 +32,7 @@ struct AccessibleInfo {
   struct Item {
     std::string name;
     RECT place{};
+    std::string description;  // more about it, "" for none
   };
   std::vector<Item> items;
   long item_role = ROLE_SYSTEM_STATICTEXT;

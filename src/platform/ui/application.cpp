@@ -3,21 +3,16 @@
 #include <commctrl.h>
 #include <objbase.h>
 
+#include "platform/ui/error_report.h"
 #include "platform/ui/key_shortcuts.h"
 #include "platform/ui/taskbar_window.h"
-#include "platform/ui/window_base.h"
-
-std::string ErrorReportText(const std::string& message) {
-  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
-  return message;
-}
 
 Application::Application() {
   com_initialised_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
   INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
   InitCommonControlsEx(&icc);
-  // What escapes a control's own window procedure gets the same report.
-  ui::SetErrorReporter([this](const std::exception& error) { ShowException(error); });
+  ui::SetErrorReportCaption(title_);
+  ui::SetErrorReporter([this](const std::string& caption, const std::string& text) { ShowErrorBox(caption, text); });
 }
 
 Application::~Application() {
@@ -54,8 +49,12 @@ void Application::Quit(int exit_code) {
 void Application::HandlePendingMessages() {
   // Called often during a download (the job asks at most every 4 ms): asking whether anything
   // waits is much cheaper than an empty PeekMessage (which, under Wine, also polls the display
-  // connection).
-  if (HIWORD(GetQueueStatus(QS_ALLINPUT)) == 0) return;
+  // connection). Yet Windows counts a window hung once its thread has retrieved no message for
+  // 5 s (what screen readers and Task Manager ask), so however quiet the queue is, it is looked
+  // at once a second.
+  const ULONGLONG now = GetTickCount64();
+  if (HIWORD(GetQueueStatus(QS_ALLINPUT)) == 0 && now - last_look_ < kLookEveryMs) return;
+  last_look_ = now;
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {
@@ -66,20 +65,14 @@ void Application::HandlePendingMessages() {
   }
 }
 
-void Application::ShowException(const std::exception& error) { ShowError(error.what()); }
-
-void Application::ShowError(const std::string& message) {
-  const std::string text = ErrorReportText(message);
-  if (reporter_) {
-    reporter_(title_, text);
-    return;
-  }
+void Application::ShowErrorBox(const std::string& caption, const std::string& text) const {
   HWND owner = main_window_ && IsWindow(main_window_) ? main_window_ : nullptr;
-  MessageBoxA(owner, text.c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
+  MessageBoxA(owner, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
 }
 
 void Application::SetTitle(const std::string& title) {
   title_ = title;
+  ui::SetErrorReportCaption(title_);
   if (taskbar_) SetWindowTextA(taskbar_->hwnd(), title_.c_str());
 }
 

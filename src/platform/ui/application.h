@@ -1,16 +1,11 @@
 #pragma once
 // The application object: title, the window that carries the taskbar button, message loop,
-// handling pending messages, the standard error report. One per run, on the user-interface thread.
+// handling pending messages, and the box that shows the standard error report
+// (platform/ui/error_report.h). One per run, on the user-interface thread.
 #include <windows.h>
 
-#include <exception>
-#include <functional>
 #include <memory>
 #include <string>
-
-// The error report's text: the message with a full stop appended when its last character sorts
-// after "." (so "...abc" gets one, "...'", "...)" and "....": none).
-std::string ErrorReportText(const std::string& message);
 
 namespace ui {
 class TaskbarWindow;
@@ -18,10 +13,8 @@ class TaskbarWindow;
 
 class Application {
  public:
-  // What shows an error report; the default is a message box. Tests record instead.
-  using ErrorReporter = std::function<void(const std::string& caption, const std::string& text)>;
-
-  // Initialises COM for this thread (single-threaded apartment) and the common controls.
+  // Initialises COM for this thread (single-threaded apartment) and the common controls, and
+  // shows the error report in a box of its own until it goes.
   Application();
   ~Application();
   Application(const Application&) = delete;
@@ -30,7 +23,7 @@ class Application {
   // The caption of the error report and the text of the taskbar button.
   void SetTitle(const std::string& title);
 
-  // The window whose keyboard navigation the loop handles and which owns the error report.
+  // The window whose keyboard navigation the loop handles and which owns the error report's box.
   void SetMainWindow(HWND window);
   HWND MainWindow() const { return main_window_; }
 
@@ -48,22 +41,21 @@ class Application {
   // Ends Run's loop with exit_code while it runs. Outside it nothing is asked, so a window made and
   // destroyed before the loop (or after it) leaves no quit request behind for a later one.
   void Quit(int exit_code);
-  // Handles every message waiting in the queue, then returns. A WM_QUIT found here is posted
-  // again so that the outer loop still ends.
+  // Handles every message waiting in the queue, then returns; retrieves at least once a second
+  // even from a queue that looks empty, so the window never counts as hung while a job calls
+  // this. A WM_QUIT found here is posted again so that the outer loop still ends.
   void HandlePendingMessages();
-
-  // The standard error report: a box captioned with the title, error icon, OK.
-  void ShowException(const std::exception& error);
-  void ShowError(const std::string& message);
-  void SetErrorReporter(ErrorReporter reporter) { reporter_ = std::move(reporter); }
 
  private:
   void Dispatch(MSG& msg);
+  // The error report's box: captioned with the title, error icon, OK.
+  void ShowErrorBox(const std::string& caption, const std::string& text) const;
 
   std::string title_;
   HWND main_window_ = nullptr;
-  ErrorReporter reporter_;
   std::unique_ptr<ui::TaskbarWindow> taskbar_;
   bool com_initialised_ = false;
   int running_ = 0;  // Run's loops on the stack
+  static constexpr ULONGLONG kLookEveryMs = 1000;
+  ULONGLONG last_look_ = 0;  // GetTickCount64 of HandlePendingMessages' latest retrieval
 };

@@ -16,12 +16,10 @@ void FlatButton::SetText(const std::string& text) {
   Invalidate();
 }
 
-void FlatButton::Click() {
-  if (IsWindowEnabled(hwnd())) Guarded(onClick);
-}
-
 LRESULT FlatButton::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   if (const auto r = HandleTextMessage(msg, wp, lp, params_.font)) return *r;
+  if (msg == WM_ENABLE && !wp) hot_ = false;
+  if (const auto r = click_.Handle(hwnd(), msg, wp, lp, onClick)) return *r;
   switch (msg) {
     case WM_MOUSEMOVE:
       if (!hot_) {
@@ -35,25 +33,6 @@ LRESULT FlatButton::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       hot_ = false;
       Invalidate();
       return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:  // no SetFocus: the button is for the mouse only
-    case WM_LBUTTONUP:
-    case WM_CAPTURECHANGED: {
-      const PressResult press = press_.Handle(hwnd(), msg, lp);
-      if (press.changed) Invalidate();
-      if (press.clicked) Click();
-      return 0;
-    }
-    case BM_CLICK:
-      Click();
-      return 0;
-    case WM_ENABLE:
-      if (!wp) {
-        hot_ = false;
-        press_.Reset();
-      }
-      Invalidate();
-      return 0;
     default:
       return CustomWindow::HandleMessage(msg, wp, lp);
   }
@@ -61,7 +40,7 @@ LRESULT FlatButton::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
 
 void FlatButton::Paint(HDC dc, const RECT& client) {
   const bool enabled = IsWindowEnabled(hwnd()) != FALSE;
-  if (enabled && (hot_ || press_.Pressed()))
+  if (enabled && (hot_ || click_.Pressed()))
     VerticalGradient(dc, client, params_.face, params_.hotShade);
   else
     FillColor(dc, client, params_.face);
@@ -73,7 +52,7 @@ void FlatButton::Paint(HDC dc, const RECT& client) {
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, enabled ? params_.textColor : GetSysColor(COLOR_GRAYTEXT));
   RECT r = client;
-  if (press_.Pressed()) OffsetRect(&r, 1, 1);
+  if (click_.Pressed()) OffsetRect(&r, 1, 1);
   DrawTextA(dc, text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
 

@@ -9,7 +9,7 @@
 
 #include "platform/ui/press_tracker.h"
 #include "platform/ui/accessible.h"
-#include "platform/ui/window_base.h"
+#include "platform/ui/custom_window.h"
 
 namespace ui {
 
@@ -31,7 +31,7 @@ class FlatButton : public CustomWindow, public AccessibleControl {
   std::function<void()> onClick;
 
   bool Hot() const { return hot_; }
-  bool Pressed() const { return press_.Pressed(); }
+  bool Pressed() const { return click_.Pressed(); }
 
  protected:
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -39,10 +39,9 @@ class FlatButton : public CustomWindow, public AccessibleControl {
   void Paint(HDC dc, const RECT& client) override;
 
  private:
-  void Click();
   FlatButtonParams params_;
   bool hot_ = false;
-  PressTracker press_;
+  ClickSource click_;  // no SetFocus on a press: the button is for the mouse only
 };
 
 }  // namespace ui

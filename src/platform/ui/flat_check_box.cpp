@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/error_report.h"
 #include "platform/ui/font.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/window_text.h"
@@ -19,13 +20,12 @@ int Gap(int box) { return MulDiv(box, 4, 13); }
 bool FlatCheckBox::Create(HWND parent, const FlatCheckBoxParams& params) {
   params_ = params;
   checked_ = params.checked;
-  RECT rect = params.rect;
-  if (params.autoWidth) {
-    const int box = BoxSize(rect);
-    rect.right = rect.left + box + Gap(box) + MeasureText(params.font, params.text).cx + 2;
+  if (params.autoWidth != AutoWidth::None) {
+    const int box = BoxSize(params.rect);
+    const LONG width = box + Gap(box) + MeasureText(params.font, params.text).cx + 2;
+    params_.rect = FitWidth(params.rect, params.autoWidth, width);
   }
-  params_.rect = rect;
-  return CreateCustom("QbFlatCheckBox", 0, WS_VISIBLE | (params.tabStop ? WS_TABSTOP : 0), parent, rect,
+  return CreateCustom("QbFlatCheckBox", 0, WS_VISIBLE | (params.tabStop ? WS_TABSTOP : 0), parent, params_.rect,
                       params.text.c_str());
 }
 
@@ -43,29 +43,19 @@ void FlatCheckBox::Toggle() {
 
 LRESULT FlatCheckBox::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   if (const auto r = HandleTextMessage(msg, wp, lp, params_.font)) return *r;
+  if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) SetFocus(hwnd());
+  if (const auto r = click_.Handle(hwnd(), msg, wp, lp, [this] { Toggle(); })) return *r;
   switch (msg) {
     case BM_GETCHECK:
       return checked_ ? BST_CHECKED : BST_UNCHECKED;
     case BM_SETCHECK:
       SetChecked(wp == BST_CHECKED);
       return 0;
-    case BM_CLICK:
-      Toggle();
-      return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      SetFocus(hwnd());
-      [[fallthrough]];
-    case WM_LBUTTONUP:
-    case WM_CAPTURECHANGED:
-      if (press_.Handle(hwnd(), msg, lp).clicked) Toggle();
-      return 0;
     case WM_KEYUP:
       if (wp == VK_SPACE) Toggle();
       return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-    case WM_ENABLE:
       Invalidate();
       return 0;
     default:

@@ -9,17 +9,18 @@
 
 #include "platform/ui/press_tracker.h"
 #include "platform/ui/accessible.h"
-#include "platform/ui/window_base.h"
+#include "platform/ui/auto_width.h"
+#include "platform/ui/custom_window.h"
 
 namespace ui {
 
 struct FlatCheckBoxParams {
-  RECT rect{};  // in the parent's client pixels, already scaled; the width is replaced when autoWidth
+  RECT rect{};  // in the parent's client pixels, already scaled; the width follows autoWidth
   std::string text;
   HFONT font = nullptr;  // not owned
   COLORREF textColor = RGB(255, 0, 0);
   COLORREF background = RGB(255, 255, 255);  // around the box: the parent's colour
-  bool autoWidth = true;
+  AutoWidth autoWidth = AutoWidth::KeepLeft;  // from the box, the gap and the text
   bool checked = false;
   bool tabStop = true;
 };
@@ -41,7 +42,7 @@ class FlatCheckBox : public CustomWindow, public AccessibleControl {
   void Toggle();
   FlatCheckBoxParams params_;
   bool checked_ = false;
-  PressTracker press_;
+  ClickSource click_;
 };
 
 }  // namespace ui

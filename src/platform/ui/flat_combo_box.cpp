@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/ui/gdi.h"
+#include "platform/ui/painting.h"
 
 namespace ui {
 

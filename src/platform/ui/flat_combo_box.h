@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/ui/accessible.h"
-#include "platform/ui/window_base.h"
+#include "platform/ui/subclassed_control.h"
 
 namespace ui {
 

@@ -97,14 +97,21 @@ LRESULT FlatEdit::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
-bool FlatEdit::HandleParentMessage(UINT msg, WPARAM wp, LPARAM, LRESULT* result) {
-  if (msg != WM_CTLCOLOREDIT && msg != WM_CTLCOLORSTATIC) return false;
+std::optional<LRESULT> AnswerEditColours(UINT msg, WPARAM wp, COLORREF text, COLORREF background, HBRUSH brush) {
+  if (msg != WM_CTLCOLOREDIT && msg != WM_CTLCOLORSTATIC) return std::nullopt;
   HDC dc = reinterpret_cast<HDC>(wp);
+  SetTextColor(dc, text);
+  SetBkColor(dc, background);
+  return reinterpret_cast<LRESULT>(brush);
+}
+
+bool FlatEdit::HandleParentMessage(UINT msg, WPARAM wp, LPARAM, LRESULT* result) {
   const bool enabled = IsWindowEnabled(hwnd()) != FALSE;
-  SetTextColor(dc, enabled ? params_.textColor : GetSysColor(COLOR_GRAYTEXT));
-  SetBkColor(dc, enabled ? params_.background : params_.disabledBackground);
-  *result = reinterpret_cast<LRESULT>(enabled ? background_.get() : disabled_background_.get());
-  return true;
+  const auto answer = enabled ? AnswerEditColours(msg, wp, params_.textColor, params_.background, background_.get())
+                              : AnswerEditColours(msg, wp, GetSysColor(COLOR_GRAYTEXT), params_.disabledBackground,
+                                                  disabled_background_.get());
+  if (answer) *result = *answer;
+  return answer.has_value();
 }
 
 AccessibleInfo FlatEdit::DescribeAccessible() const {

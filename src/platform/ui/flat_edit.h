@@ -9,7 +9,7 @@
 
 #include "platform/ui/gdi.h"
 #include "platform/ui/accessible.h"
-#include "platform/ui/window_base.h"
+#include "platform/ui/subclassed_control.h"
 
 namespace ui {
 
@@ -57,5 +57,9 @@ void PrintFlatBorder(HWND hwnd, WPARAM wp, LPARAM lp, COLORREF color);
 // All of the above for a subclassed edit's WM_NCCALCSIZE, WM_NCPAINT and WM_PRINT (the system's
 // own handling alone when `border` is false): the answer, or nothing for any other message.
 std::optional<LRESULT> HandleFlatBorder(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool border, COLORREF color);
+// The answer to the colour question a system edit asks its parent (WM_CTLCOLOREDIT, and
+// WM_CTLCOLORSTATIC for a read-only or disabled one): `text` and `background` set on the DC it
+// brings, and `brush` (of the background) to paint with. Nothing for any other message.
+std::optional<LRESULT> AnswerEditColours(UINT msg, WPARAM wp, COLORREF text, COLORREF background, HBRUSH brush);
 
 }  // namespace ui

@@ -138,12 +138,10 @@ LRESULT FolderEdit::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 bool FolderEdit::HandleParentMessage(UINT msg, WPARAM wp, LPARAM, LRESULT* result) {
-  if (msg != WM_CTLCOLOREDIT && msg != WM_CTLCOLORSTATIC) return false;
-  HDC dc = reinterpret_cast<HDC>(wp);
-  SetTextColor(dc, GetSysColor(IsWindowEnabled(hwnd()) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
-  SetBkColor(dc, params_.background);
-  *result = reinterpret_cast<LRESULT>(background_.get());
-  return true;
+  const COLORREF text = GetSysColor(IsWindowEnabled(hwnd()) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
+  const auto answer = AnswerEditColours(msg, wp, text, params_.background, background_.get());
+  if (answer) *result = *answer;
+  return answer.has_value();
 }
 
 AccessibleInfo FolderEdit::DescribeAccessible() const {

@@ -13,7 +13,7 @@
 #include "platform/ui/gdi.h"
 #include "platform/ui/picture_button.h"
 #include "platform/ui/accessible.h"
-#include "platform/ui/window_base.h"
+#include "platform/ui/subclassed_control.h"
 
 namespace ui {
 

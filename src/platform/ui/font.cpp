@@ -36,8 +36,8 @@ bool FontFaceInstalled(const std::string& face) {
 }
 
 Font MakeFont(const FontParams& params, UINT dpi) {
-  std::string face = params.face;
-  for (const auto& candidate : Candidates(params.face)) {
+  std::string face = params.face ? params.face : "";
+  for (const auto& candidate : Candidates(face)) {
     if (FontFaceInstalled(candidate)) {
       face = candidate;
       break;

@@ -8,9 +8,10 @@
 
 namespace ui {
 
+// A font as designed; plain values, so a layout can hold its fonts as constants.
 struct FontParams {
-  std::string face;     // "Tahoma", "MS Sans Serif"
-  int pixelHeight = 11; // character height at 96 dpi
+  const char* face = "";  // "Tahoma", "MS Sans Serif"
+  int pixelHeight = 11;   // character height at 96 dpi
   bool bold = false;
   bool underline = false;
 };

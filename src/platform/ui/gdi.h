@@ -22,6 +22,14 @@ using Brush = GdiObject<HBRUSH>;
 using Bitmap = GdiObject<HBITMAP>;
 using Pen = GdiObject<HPEN>;
 
+// A window of our own that no control object owns (a tooltip), destroyed with DestroyWindow.
+struct OwnedWindowTraits {
+  using Value = HWND;
+  static Value None() { return nullptr; }
+  static void Close(Value window) { DestroyWindow(window); }
+};
+using OwnedWindow = UniqueHandle<OwnedWindowTraits>;
+
 // Selects an object into a DC and puts the previous one back when it goes.
 class SelectedObject {
  public:

@@ -8,14 +8,9 @@ namespace ui {
 
 bool LinkLabel::Create(HWND parent, const LinkLabelParams& params) {
   params_ = params;
-  RECT rect = params.rect;
-  if (params.autoWidth != AutoWidth::None) {
-    const LONG width = MeasureText(params.font, params.text).cx;
-    if (params.autoWidth == AutoWidth::KeepCentre) rect.left = (params.rect.left + params.rect.right - width) / 2;
-    rect.right = rect.left + width;
-  }
-  params_.rect = rect;
-  return CreateCustom("QbLinkLabel", 0, WS_VISIBLE, parent, rect, params.text.c_str(),
+  if (params.autoWidth != AutoWidth::None)
+    params_.rect = FitWidth(params.rect, params.autoWidth, MeasureText(params.font, params.text).cx);
+  return CreateCustom("QbLinkLabel", 0, WS_VISIBLE, parent, params_.rect, params.text.c_str(),
                       LoadCursorA(nullptr, MAKEINTRESOURCEA(32649)));  // IDC_HAND
 }
 
@@ -23,22 +18,8 @@ void LinkLabel::SetText(const std::string& text) { SetWindowTextA(hwnd(), text.c
 
 LRESULT LinkLabel::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   if (const auto r = HandleTextMessage(msg, wp, lp, params_.font)) return *r;
-  switch (msg) {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    case WM_LBUTTONUP:
-    case WM_CAPTURECHANGED:
-      if (press_.Handle(hwnd(), msg, lp).clicked) Guarded(onClick);
-      return 0;
-    case BM_CLICK:
-      if (IsWindowEnabled(hwnd())) Guarded(onClick);
-      return 0;
-    case WM_ENABLE:
-      Invalidate();
-      return 0;
-    default:
-      return CustomWindow::HandleMessage(msg, wp, lp);
-  }
+  if (const auto r = click_.Handle(hwnd(), msg, wp, lp, onClick)) return *r;
+  return CustomWindow::HandleMessage(msg, wp, lp);
 }
 
 void LinkLabel::Paint(HDC dc, const RECT& client) {

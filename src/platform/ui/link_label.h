@@ -8,15 +8,10 @@
 
 #include "platform/ui/press_tracker.h"
 #include "platform/ui/accessible.h"
-#include "platform/ui/window_base.h"
+#include "platform/ui/auto_width.h"
+#include "platform/ui/custom_window.h"
 
 namespace ui {
-
-enum class AutoWidth {
-  None,       // the rectangle as given
-  KeepLeft,   // width from the text, left edge kept
-  KeepCentre  // width from the text, horizontal centre of the given rectangle kept
-};
 
 struct LinkLabelParams {
   RECT rect{};  // in the parent's client pixels, already scaled
@@ -41,7 +36,7 @@ class LinkLabel : public CustomWindow, public AccessibleControl {
 
  private:
   LinkLabelParams params_;
-  PressTracker press_;
+  ClickSource click_;
 };
 
 }  // namespace ui

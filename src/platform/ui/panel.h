@@ -3,7 +3,7 @@
 // itself; Tab moves through its children (WS_EX_CONTROLPARENT).
 #include <windows.h>
 
-#include "platform/ui/window_base.h"
+#include "platform/ui/custom_window.h"
 
 namespace ui {
 

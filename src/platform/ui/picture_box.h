@@ -2,7 +2,7 @@
 // A picture shown at its own size (the logo); the control's size follows the picture.
 #include <windows.h>
 
-#include "platform/ui/window_base.h"
+#include "platform/ui/custom_window.h"
 
 namespace ui {
 

@@ -41,23 +41,8 @@ bool PictureButton::Create(HWND parent, const PictureButtonParams& params) {
 }
 
 LRESULT PictureButton::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  if (const auto r = click_.Handle(hwnd(), msg, wp, lp, onClick)) return *r;
   switch (msg) {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    case WM_LBUTTONUP:
-    case WM_CAPTURECHANGED: {
-      const PressResult press = press_.Handle(hwnd(), msg, lp);
-      if (press.changed) Invalidate();
-      if (press.clicked) Guarded(onClick);
-      return 0;
-    }
-    case BM_CLICK:
-      if (IsWindowEnabled(hwnd())) Guarded(onClick);
-      return 0;
-    case WM_ENABLE:
-      if (!wp) press_.Reset();
-      Invalidate();
-      return 0;
     case WM_WINDOWPOSCHANGED:
       if (tooltip_) {
         // Keep the parent-side tool on the button's place.
@@ -90,7 +75,7 @@ void PictureButton::Paint(HDC dc, const RECT& client) {
   const SIZE size = BitmapSize(picture);
   int x = client.left + (client.right - client.left - size.cx) / 2;
   int y = client.top + (client.bottom - client.top - size.cy) / 2;
-  if (press_.Pressed()) ++x, ++y;
+  if (click_.Pressed()) ++x, ++y;
   DrawBitmap(dc, picture, x, y);
 }
 

@@ -9,7 +9,7 @@
 
 #include "platform/ui/press_tracker.h"
 #include "platform/ui/accessible.h"
-#include "platform/ui/window_base.h"
+#include "platform/ui/custom_window.h"
 
 namespace ui {
 
@@ -40,7 +40,7 @@ class PictureButton : public CustomWindow, public AccessibleControl {
  private:
   PictureButtonParams params_;
   HWND tooltip_ = nullptr;
-  PressTracker press_;
+  ClickSource click_;
 };
 
 }  // namespace ui

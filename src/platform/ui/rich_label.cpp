@@ -113,13 +113,6 @@ void RichLabel::FitFont() {
   }
 }
 
-void RichLabel::SetRichText(const std::string& rich) {
-  params_.richText = rich;
-  runs_ = ParseRichText(rich);
-  SetWindowTextA(hwnd(), PlainText(runs_).c_str());
-  Invalidate();
-}
-
 LRESULT RichLabel::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_GETFONT:

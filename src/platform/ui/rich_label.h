@@ -10,7 +10,7 @@
 
 #include "platform/ui/gdi.h"
 #include "platform/ui/accessible.h"
-#include "platform/ui/window_base.h"
+#include "platform/ui/custom_window.h"
 
 namespace ui {
 
@@ -37,7 +37,6 @@ struct RichLabelParams {
 class RichLabel : public CustomWindow, public AccessibleControl {
  public:
   bool Create(HWND parent, const RichLabelParams& params);
-  void SetRichText(const std::string& rich);
 
  protected:
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;

@@ -8,7 +8,8 @@ namespace ui {
 
 bool StaticText::Create(HWND parent, const StaticTextParams& params) {
   params_ = params;
-  if (params.autoWidth) params_.rect.right = params.rect.left + MeasureText(params.font, params.text).cx;
+  if (params.autoWidth != AutoWidth::None)
+    params_.rect = FitWidth(params.rect, params.autoWidth, MeasureText(params.font, params.text).cx);
   return CreateCustom("QbStaticText", 0, WS_VISIBLE, parent, params_.rect, params.text.c_str());
 }
 

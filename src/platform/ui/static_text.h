@@ -5,7 +5,8 @@
 #include <string>
 
 #include "platform/ui/accessible.h"
-#include "platform/ui/window_base.h"
+#include "platform/ui/auto_width.h"
+#include "platform/ui/custom_window.h"
 
 namespace ui {
 
@@ -15,7 +16,7 @@ struct StaticTextParams {
   HFONT font = nullptr;  // not owned
   COLORREF textColor = GetSysColor(COLOR_WINDOWTEXT);
   COLORREF background = RGB(255, 255, 255);
-  bool autoWidth = false;  // the width follows the text, the left edge kept
+  AutoWidth autoWidth = AutoWidth::None;
 };
 
 class StaticText : public CustomWindow, public AccessibleControl {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/ui/font.h"
+#include "platform/ui/painting.h"
 #include "platform/ui/progress_bands.h"
 #include "platform/ui/rich_label.h"
 
@@ -32,6 +33,13 @@ std::vector<int> Widths(const std::vector<StatusPanelParams>& panels) {
 int GripSize(const RECT& bar) { return std::min<int>(GetSystemMetrics(SM_CXVSCROLL), bar.bottom - bar.top); }
 
 std::string Percent(int position) { return std::to_string(position) + "%"; }
+
+// The moving bar: a piece of this share of the panel, moved by one step per tick.
+constexpr UINT_PTR kMovingTimer = 1;
+constexpr UINT kMovingTickMs = 40;
+constexpr int kMovingSteps = 50;
+constexpr int kMovingPieceSteps = 12;
+constexpr UINT_PTR kProgressTool = 1;
 
 UINT AlignFlag(PanelAlign align) {
   switch (align) {
@@ -68,7 +76,40 @@ bool StatusBar::Create(HWND parent, const StatusBarParams& params) {
     const std::string text = params.panels[i].style == PanelStyle::Progress ? Percent(position_) : texts_[i];
     SendMessageA(hwnd(), SB_SETTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.c_str()));
   }
+  if (ProgressIndex() >= 0) MakeTooltip();
   return true;
+}
+
+void StatusBar::MakeTooltip() {
+  tooltip_.Reset(CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd(), nullptr,
+                                 GetModuleHandleA(nullptr), nullptr));
+  if (!tooltip_) return;  // the panel simply has none
+  TOOLINFOA tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_SUBCLASS;
+  tool.hwnd = hwnd();
+  tool.uId = kProgressTool;
+  tool.rect = PanelRect(ProgressIndex());
+  tool.lpszText = LPSTR_TEXTCALLBACKA;
+  SendMessageA(tooltip_.get(), TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+  // Long enough for a retry's text on one line.
+  SendMessageA(tooltip_.get(), TTM_SETMAXTIPWIDTH, 0, 600);
+}
+
+void StatusBar::PlaceTooltip() {
+  if (!tooltip_) return;
+  TOOLINFOA tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = hwnd();
+  tool.uId = kProgressTool;
+  tool.rect = PanelRect(ProgressIndex());
+  SendMessageA(tooltip_.get(), TTM_NEWTOOLRECTA, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void StatusBar::UpdateProgressTip() {
+  if (tooltip_ && IsWindowVisible(tooltip_.get()) && ProgressTip() != tip_text_)
+    SendMessageA(tooltip_.get(), TTM_UPDATE, 0, 0);
 }
 
 void StatusBar::DockBottom() {
@@ -83,6 +124,7 @@ void StatusBar::SetPanelWidths(const std::vector<int>& widths) {
   for (size_t i = 0; i < widths.size() && i < params_.panels.size(); ++i) params_.panels[i].width = widths[i];
   const std::vector<int> edges = PanelRightEdges(Widths(params_.panels));
   SendMessageA(hwnd(), SB_SETPARTS, static_cast<WPARAM>(edges.size()), reinterpret_cast<LPARAM>(edges.data()));
+  PlaceTooltip();
   InvalidateRect(hwnd(), nullptr, FALSE);
 }
 
@@ -113,7 +155,8 @@ void StatusBar::SetPanelText(int index, const std::string& text) {
 
 std::string StatusBar::PanelText(int index) const {
   if (index < 0 || index >= PanelCount()) return {};
-  return index == ProgressIndex() ? Percent(position_) : texts_[index];
+  if (index != ProgressIndex()) return texts_[index];
+  return moving_ ? std::string() : Percent(position_);
 }
 
 void StatusBar::SetProgressPosition(int position) {
@@ -121,8 +164,22 @@ void StatusBar::SetProgressPosition(int position) {
   if (position == position_) return;  // no pixel would change
   position_ = position;
   const int index = ProgressIndex();
-  if (index < 0) return;
+  if (index < 0 || moving_) return;
   const std::string text = Percent(position_);
+  SendMessageA(hwnd(), SB_SETTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.c_str()));
+  InvalidatePanel(index);
+}
+
+void StatusBar::SetProgressMoving(bool moving) {
+  const int index = ProgressIndex();
+  if (moving == moving_ || index < 0) return;
+  moving_ = moving;
+  moving_step_ = 0;
+  if (moving)
+    SetTimer(hwnd(), kMovingTimer, kMovingTickMs, nullptr);
+  else
+    KillTimer(hwnd(), kMovingTimer);
+  const std::string text = PanelText(index);
   SendMessageA(hwnd(), SB_SETTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.c_str()));
   InvalidatePanel(index);
 }
@@ -138,6 +195,23 @@ LRESULT StatusBar::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   if (const auto r = HandlePaint(hwnd(), msg, wp,
                                  [this](HDC dc, const RECT& client, const RECT& dirty) { Paint(dc, client, dirty); }))
     return *r;
+  if (msg == WM_TIMER && wp == kMovingTimer) {
+    moving_step_ = (moving_step_ + 1) % kMovingSteps;
+    InvalidatePanel(ProgressIndex());
+    return 0;
+  }
+  if (msg == WM_NOTIFY) {
+    auto* info = reinterpret_cast<NMTTDISPINFOA*>(lp);
+    if (tooltip_ && info->hdr.hwndFrom == tooltip_.get() && info->hdr.code == TTN_GETDISPINFOA) {
+      tip_text_ = ProgressTip();
+      info->lpszText = tip_text_.data();
+      return 0;
+    }
+  }
+  if (msg == WM_DESTROY) {
+    KillTimer(hwnd(), kMovingTimer);
+    tooltip_.Reset();
+  }
   return CallDefault(msg, wp, lp);
 }
 
@@ -197,6 +271,20 @@ void StatusBar::PaintPanel(HDC dc, int index, const RECT& r) {
 void StatusBar::PaintProgress(HDC dc, const RECT& r) {
   FillColor(dc, r, GetSysColor(COLOR_BTNFACE));
   const int height = r.bottom - r.top;
+  if (moving_) {
+    // A piece of the first band's colours going from left to right, coming in at the left again.
+    const int width = r.right - r.left;
+    const int left = r.left + (moving_step_ - kMovingPieceSteps) * width / kMovingSteps;
+    const ProgressBand& band = ProgressBands().front();
+    const LONG right = left + kMovingPieceSteps * width / kMovingSteps;
+    const RECT piece{std::max<LONG>(left, r.left), r.top, std::min<LONG>(right, r.right), r.bottom};
+    if (piece.right <= piece.left) return;
+    const RECT top{piece.left, piece.top, piece.right, piece.top + height / 2};
+    const RECT bottom{piece.left, top.bottom, piece.right, piece.bottom};
+    VerticalGradient(dc, top, band.light, band.main);
+    VerticalGradient(dc, bottom, band.main, band.light);
+    return;
+  }
   for (const BandSpan& span : FilledSpans(position_, r.right - r.left)) {
     // Light at the edges, the main colour in the middle.
     const RECT top{r.left + span.left, r.top, r.left + span.right, r.top + height / 2};
@@ -222,7 +310,7 @@ AccessibleInfo StatusBar::DescribeAccessible() const {
       GetClientRect(hwnd(), &client);
       place.right = client.right;
     }
-    info.items.push_back({PanelText(i), place});
+    info.items.push_back({PanelText(i), place, i == ProgressIndex() ? ProgressTip() : std::string()});
   }
   return info;
 }

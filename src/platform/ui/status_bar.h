@@ -3,15 +3,17 @@
 // size grip and the standard read messages): button face, lowered panels, drawn by us without
 // flicker. Panel styles: rich text (drawn inset), a progress bar in colour bands with "N%" centred,
 // owner (nothing drawn: a child control lives there), plain text. Every panel's text is kept in the
-// system bar, so SB_GETTEXTA / SB_GETTEXTLENGTHA read it; the progress panel reads "N%". No tooltips.
+// system bar, so SB_GETTEXTA / SB_GETTEXTLENGTHA read it; the progress panel reads "N%" ("" while it
+// moves without a figure). The progress panel has a tooltip, which is also its accessible description.
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/ui/gdi.h"
 #include "platform/ui/accessible.h"
-#include "platform/ui/window_base.h"
+#include "platform/ui/subclassed_control.h"
 
 namespace ui {
 
@@ -57,6 +59,16 @@ class StatusBar : public SubclassedControl, public AccessibleControl {
   int ProgressPosition() const { return position_; }
   void SetProgressMax(int max);
   int ProgressMax() const { return max_; }
+  // A moving bar without a figure, for work of unknown length; a position set meanwhile shows
+  // once it is off.
+  void SetProgressMoving(bool moving);
+  bool ProgressMoving() const { return moving_; }
+  // What the progress panel's tooltip and accessible description say, asked each time they are
+  // shown or read ("" shows no tooltip).
+  void SetProgressTip(std::function<std::string()> tip) { tip_ = std::move(tip); }
+  std::string ProgressTip() const { return tip_ ? tip_() : std::string(); }
+  // Shows the tooltip's text anew when it is up.
+  void UpdateProgressTip();
 
   // Draws what changed now, before returning (nothing when nothing changed).
   void Repaint();
@@ -73,12 +85,19 @@ class StatusBar : public SubclassedControl, public AccessibleControl {
   void PaintProgress(HDC dc, const RECT& r);
   int ProgressIndex() const;
   void InvalidatePanel(int index);
+  void MakeTooltip();
+  void PlaceTooltip();
   StatusBarParams params_;
   Font own_font_;
   Font bold_font_;
   std::vector<std::string> texts_;
   int position_ = 0;
   int max_ = 100;
+  bool moving_ = false;
+  int moving_step_ = 0;
+  std::function<std::string()> tip_;
+  std::string tip_text_;  // what the tooltip was last handed
+  OwnedWindow tooltip_;
 };
 
 }  // namespace ui

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "platform/ui/window_base.h"
+#include "platform/ui/custom_window.h"
 
 namespace ui {
 

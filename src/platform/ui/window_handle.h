@@ -16,7 +16,6 @@ class WindowHandle {
   void SetEnabled(bool enabled) const { EnableWindow(hwnd_, enabled); }
   bool Enabled() const { return IsWindowEnabled(hwnd_) != FALSE; }
   void SetVisible(bool visible) const { ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE); }
-  bool Visible() const { return (GetWindowLongPtrA(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0; }
 
  protected:
   WindowHandle() = default;

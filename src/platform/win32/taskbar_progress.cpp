@@ -63,11 +63,33 @@ void TaskbarProgress::Apply() {
     shown_.reset();
 }
 
+void TaskbarProgress::SetTooltip(HWND window, const std::string& text) {
+  wanted_tooltip_ = Tooltip{window, text};
+  ApplyTooltip();
+}
+
+void TaskbarProgress::ApplyTooltip() {
+  if (!wanted_tooltip_ || !wanted_tooltip_->window || !Available() || wanted_tooltip_ == shown_tooltip_) return;
+  const std::string& text = wanted_tooltip_->text;
+  std::wstring wide(text.size(), L'\0');
+  const int length = text.empty() ? 0
+                                  : MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
+                                                        wide.data(), static_cast<int>(wide.size()));
+  wide.resize(static_cast<size_t>(std::max(length, 0)));
+  const HRESULT set = list_->SetThumbnailTooltip(wanted_tooltip_->window, wide.empty() ? nullptr : wide.c_str());
+  if (SUCCEEDED(set))
+    shown_tooltip_ = wanted_tooltip_;
+  else
+    shown_tooltip_.reset();
+}
+
 void TaskbarProgress::Renew() {
   list_.Reset();
   asked_ = false;
   shown_.reset();
+  shown_tooltip_.reset();
   Apply();
+  ApplyTooltip();
 }
 
 void TaskbarProgress::TaskbarCreated() {

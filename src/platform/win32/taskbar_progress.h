@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "platform/win32/com_ptr.h"
 
@@ -25,6 +26,9 @@ class TaskbarProgress {
   // system has taken is skipped; one the system refused is made again next time.
   // Needs COM on this thread; the taskbar is asked for on the first call.
   void Show(HWND window, TBPFLAG state, int percent);
+  // The tooltip of the window's taskbar button and thumbnail; "" gives back the window's title.
+  // Kept like the state: made again on a new taskbar, skipped when unchanged.
+  void SetTooltip(HWND window, const std::string& text);
   // Whether the system offers the taskbar progress (asks for it when not yet done).
   bool Available();
 
@@ -48,4 +52,12 @@ class TaskbarProgress {
   bool asked_ = false;
   std::optional<Shown> wanted_;  // what the last call asked for
   std::optional<Shown> shown_;   // what the system has taken
+  struct Tooltip {
+    HWND window;
+    std::string text;
+    bool operator==(const Tooltip&) const = default;
+  };
+  void ApplyTooltip();
+  std::optional<Tooltip> wanted_tooltip_;
+  std::optional<Tooltip> shown_tooltip_;
 };

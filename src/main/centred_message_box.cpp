@@ -1,6 +1,6 @@
-#include "main/message_box.h"
+#include "main/centred_message_box.h"
 
-#include "platform/ui/window_base.h"
+#include "platform/ui/centre_on_screen.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "main/message_box.h"
+#include "main/centred_message_box.h"
 #include "tests/support/loop_deadline.h"
 
 namespace {

@@ -1,0 +1,31 @@
+#include "job/conversion_progress.h"
+
+#include <algorithm>
+#include <cstdio>
+
+std::optional<int> ConversionPercent(const ConversionProgress& progress) {
+  if (progress.ended_well) return 100;
+  if (!progress.duration || *progress.duration <= 0) return std::nullopt;
+  const int64_t done = std::clamp<int64_t>(progress.done, 0, *progress.duration);
+  // Cut down, and held below 100 until the encoder has ended well.
+  return static_cast<int>(std::min<int64_t>(done * 100 / *progress.duration, 99));
+}
+
+std::string ConversionText(const ConversionProgress& progress) {
+  const std::string name = progress.format == OutputFormat::Mpeg ? "MPEG" : "AVI";
+  if (!progress.duration) return "  Converting to " + name + "...";
+  const int64_t duration = *progress.duration;
+  const int64_t done = progress.ended_well ? duration : std::clamp<int64_t>(progress.done, 0, duration);
+  return "  Converting to " + name + ": " + ClockText(done) + " of " + ClockText(*progress.duration);
+}
+
+std::string ClockText(int64_t hundredths) {
+  const int64_t seconds = std::max<int64_t>(hundredths, 0) / 100;
+  char text[32];
+  if (seconds < 3600)
+    std::snprintf(text, sizeof text, "%d:%02d", static_cast<int>(seconds / 60), static_cast<int>(seconds % 60));
+  else
+    std::snprintf(text, sizeof text, "%lld:%02d:%02d", static_cast<long long>(seconds / 3600),
+                  static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
+  return text;
+}
