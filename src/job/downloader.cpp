@@ -119,7 +119,7 @@ bool Downloader::Fetch(const JobNames& names, JobStop& stop) {
     }));
     ProvenFile proven(*temp);
     if (!stop.Stopped()) {
-      WindowRetryHost host(window_);
+      WindowRetryHost host(window_, progress);
       RetryingFetch(*client, host, stop, services_.retry_clock).Run(names.url, proven);
     }
     // After a stop, only bytes this job received or proved become the video; unproven ones stay

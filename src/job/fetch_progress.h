@@ -38,6 +38,9 @@ class FetchProgress final : public HttpEvents {
   void Idle() override;
   // Shows a value that was held back; the job calls it once the fetch has returned.
   void Flush();
+  // A try has ended and a retry waits: a value held back was that try's, and the wait's own count
+  // (what the file holds) takes its place, so it is dropped, never shown after the wait's.
+  void EndTry() { held_.reset(); }
 
  private:
   struct Shown {

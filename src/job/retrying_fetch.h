@@ -21,7 +21,7 @@ class RetryHost {
   virtual void HandlePendingMessages() = 0;
   // A wait before the next try begins, or counts down a second.
   virtual void ShowRetryWait(const RetryWait& wait) = 0;
-  // The wait is over and the next try begins.
+  // The wait is over: the next try begins, or a stop ended it.
   virtual void EndRetryWait(const RetryWait& wait) = 0;
 
  protected:

@@ -17,7 +17,7 @@ class FakeRetryHost : public RetryHost {
     if (on_look) on_look(looks);
   }
   void ShowRetryWait(const RetryWait& wait) override { shown.push_back(RetryWaitText(wait, '.')); }
-  void EndRetryWait(const RetryWait&) override { shown.push_back("end of wait"); }
+  void EndRetryWait(const RetryWait& wait) override { shown.push_back("end of wait at " + std::to_string(wait.held)); }
 
   // A clock that starts at an arbitrary point and moves only by the retries' sleeps.
   RetryClock Clock(double random = 0.5) {

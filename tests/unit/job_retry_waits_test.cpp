@@ -124,6 +124,9 @@ TEST(RetryWaits, StopDuringAWaitEndsItAtOnceWithTheBytesHeld) {
   EXPECT_EQ(d.file.data(), kBody.substr(0, 40000));
   EXPECT_EQ(server.Requests().size(), 1u);
   EXPECT_LT(d.host.slept, std::chrono::milliseconds(750));
+  // The count shows where it stood: the last count the window was given is what the file holds.
+  ASSERT_FALSE(d.host.shown.empty());
+  EXPECT_EQ(d.host.shown.back(), "end of wait at 40000");
 }
 
 TEST(RetryWaits, ACloseOfTheWindowReportsTheFailureAtOnce) {
