@@ -76,6 +76,7 @@ void RetryingFetch::Run(const std::string& url, BodyFile& file) {
         if (changed_once || host_.CloseRequested() || stop_.Stopped()) throw Error(kVideoChanged);
         if (!policy.TryAtOnce()) throw Error(SpentText(failure, file.Position()));
         changed_once = true;
+        host_.TryEnded();
         file.Empty();
         resume = ResumeState();
         continue;
@@ -86,6 +87,7 @@ void RetryingFetch::Run(const std::string& url, BodyFile& file) {
       tries_ = policy.Tries();
       if (decision.verdict == RetryPolicy::Verdict::kFailNow) throw Error(failure.what());
       if (decision.verdict == RetryPolicy::Verdict::kGiveUp) throw Error(SpentText(failure, file.Position()));
+      host_.TryEnded();
       if (!Wait(decision, failure, file.Position(), resume.total)) return;
     }
   }

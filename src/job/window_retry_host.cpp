@@ -4,7 +4,6 @@
 
 // The display is best effort, as for every progress report.
 void WindowRetryHost::ShowRetryWait(const RetryWait& wait) {
-  progress_.EndTry();
   try {
     window_.WaitingToRetry(wait);
   } catch (const std::exception&) {
@@ -12,7 +11,6 @@ void WindowRetryHost::ShowRetryWait(const RetryWait& wait) {
 }
 
 void WindowRetryHost::EndRetryWait(const RetryWait& wait) {
-  progress_.EndTry();
   try {
     window_.Transferred(wait.held, wait.total);
   } catch (const std::exception&) {

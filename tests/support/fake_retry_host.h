@@ -16,6 +16,7 @@ class FakeRetryHost : public RetryHost {
     ++looks;
     if (on_look) on_look(looks);
   }
+  void TryEnded() override { ++tries_ended; }
   void ShowRetryWait(const RetryWait& wait) override { shown.push_back(RetryWaitText(wait, '.')); }
   void EndRetryWait(const RetryWait& wait) override { shown.push_back("end of wait at " + std::to_string(wait.held)); }
 
@@ -32,6 +33,7 @@ class FakeRetryHost : public RetryHost {
   JobStop stop;
   bool closing = false;
   int looks = 0;
+  int tries_ended = 0;
   std::function<void(int)> on_look;
   std::vector<std::string> shown;
   std::chrono::steady_clock::time_point now{std::chrono::hours(1000)};

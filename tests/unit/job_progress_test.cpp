@@ -199,7 +199,7 @@ TEST_F(FetchProgressTest, FlushShowsOnlyWhatWasHeldBack) {
   EXPECT_EQ(Shown(), (Counts{100, 200}));
 }
 
-// A count held back when a try ends is that try's: the retry wait's count (what the file holds)
+// A count held back when a try fails is that try's: the retry wait's count (what the file holds)
 // replaces it, and the next try's first event does not bring it back after it, whether or not
 // the wait had seconds to show.
 TEST_F(FetchProgressTest, ACountHeldBackByATryEndedGivesWayToTheRetryWaits) {
@@ -214,6 +214,7 @@ TEST_F(FetchProgressTest, ACountHeldBackByATryEndedGivesWayToTheRetryWaits) {
     At(start + 1);
     progress_.Work(200);
     const RetryWait wait{"Connection lost", 250, 1000, 1, 1, 5};
+    host.TryEnded();
     if (wait_shown) host.ShowRetryWait(wait);
     host.EndRetryWait(wait);
     At(start + 100);
