@@ -448,11 +448,13 @@ void Scenario::Check(const std::string& label, const SimJobRecord& job, const st
   if (target != before && !refused) {
     if (!target) {
       // An earlier file that did not come back is excused only by a report that says where it is,
-      // or when it was set aside by a run before this job and left as it was.
+      // when it was set aside by a run before this job and left as it was, or when the session
+      // ended (nobody is left to read a report; the set-aside name is one the README explains).
       bool kept_aside = false;
       for (int n = 1; n <= 100 && !kept_aside; ++n)
         kept_aside = files_.Read(SetAsideName(job.target, n)) == before &&
-                     (job.earlier_was_aside || error.find(SetAsideName(job.target, n)) != std::string::npos);
+                     (job.earlier_was_aside || job.session_ended ||
+                      error.find(SetAsideName(job.target, n)) != std::string::npos);
       if (!kept_aside) Problem(label, "the earlier file (" + Shown(before) + ") is gone and no new one was made");
     } else {
       for (size_t v = 0; v < versions.size() && made_of < 0; ++v)
@@ -574,14 +576,15 @@ SimResult Scenario::Play() {
     const JobNames names = MakeJobNames(kVideoId, window_->folder, window_->format);
     const std::optional<std::string> kept = files_.Read(names.temp);
     written_at_crash_ = 0;
-    if (kept) {
-      const std::string& video =
-          server_->Plan()
-              .versions[server_->Requests() > server_->Plan().change_at && server_->Plan().change_at >= 0 &&
-                                server_->Plan().versions.size() > 1
-                            ? 1
-                            : 0]
-              .bytes;
+    // The version of request n (from 0), as the server serves it.
+    const SimServerPlan& plan = server_->Plan();
+    const auto version_of = [&plan](int n) {
+      return plan.change_at >= 0 && n > plan.change_at && plan.versions.size() > 1 ? 1 : 0;
+    };
+    // What the disk holds counts only while the server still serves that version: a video changed
+    // since is fetched again, rightly.
+    if (kept && version_of(server_->Requests() - 1) == version_of(server_->Requests())) {
+      const std::string& video = plan.versions[static_cast<size_t>(version_of(server_->Requests()))].bytes;
       while (written_at_crash_ < static_cast<int64_t>(std::min(kept->size(), video.size())) &&
              (*kept)[static_cast<size_t>(written_at_crash_)] == video[static_cast<size_t>(written_at_crash_)])
         ++written_at_crash_;
