@@ -87,6 +87,8 @@ TEST(JobSimulation, ScenariosThatFoundFaultsKeepTheInvariants) {
       {1207, "the body drops; the continued request is taken and never answered"},
       {2829, "a crash after 2.29 MB of 3.15 MB, then Start again"},
       {410, "Stop in a pause of a body read until the close, with bytes read and not shown"},
+      {333, "a continued part taken for another version: the file starts over at once, after a count held back"},
+      {2176, "a reset after bytes not yet shown, then Stop during the retry wait"},
   };
   for (const Row& row : kRows) {
     const SimResult result = RunScenario(row.seed);
