@@ -457,8 +457,11 @@ void Scenario::Check(const std::string& label, const SimJobRecord& job, const st
                       error.find(SetAsideName(job.target, n)) != std::string::npos);
       if (!kept_aside) Problem(label, "the earlier file (" + Shown(before) + ") is gone and no new one was made");
     } else {
-      for (size_t v = 0; v < versions.size() && made_of < 0; ++v)
-        if (IsPrefix(*target, versions[v].bytes) && !target->empty()) made_of = static_cast<int>(v);
+      // Two versions that differ only in their tail share a prefix: one this job was served counts.
+      for (size_t v = 0; v < versions.size(); ++v)
+        if (IsPrefix(*target, versions[v].bytes) && !target->empty() &&
+            (made_of < 0 || server_->ServedAny()[v]))
+          made_of = static_cast<int>(v);
       if (made_of < 0) {
         std::string what = "the target (" + Shown(target) + ") is neither the earlier file (" + Shown(before) +
                            ") nor bytes the server sent";
