@@ -115,6 +115,7 @@ class CountingHost : public RetryHost {
  public:
   bool CloseRequested() override { return false; }
   void HandlePendingMessages() override {}
+  void TryEnded() override {}
   void ShowRetryWait(const RetryWait&) override {}
   void EndRetryWait(const RetryWait&) override {}
 };

@@ -93,7 +93,7 @@ bool Downloader::Fetch(const JobNames& names, JobStop& stop) {
     std::string server = window_.ProxyServer();
     client->SetProxy(server, ParsePortText(window_.ProxyPort()));
   }
-  FetchProgress progress(window_, state_, stop, *client);
+  FetchProgress progress(window_, state_, stop, *client, services_.progress_clock);
   client->SetEvents(&progress);
   // On every path the client goes before the events it was given.
   struct ReleaseClient {
@@ -119,7 +119,7 @@ bool Downloader::Fetch(const JobNames& names, JobStop& stop) {
     }));
     ProvenFile proven(*temp);
     if (!stop.Stopped()) {
-      WindowRetryHost host(window_);
+      WindowRetryHost host(window_, progress);
       RetryingFetch(*client, host, stop, services_.retry_clock).Run(names.url, proven);
     }
     // After a stop, only bytes this job received or proved become the video; unproven ones stay

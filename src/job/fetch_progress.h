@@ -38,6 +38,10 @@ class FetchProgress final : public HttpEvents {
   void Idle() override;
   // Shows a value that was held back; the job calls it once the fetch has returned.
   void Flush();
+  // A try has failed and another follows: a value held back was that try's, and the retry wait's
+  // count (what the file holds) or the next try's takes its place, so it is dropped, never shown
+  // after those.
+  void EndTry() { held_.reset(); }
 
  private:
   struct Shown {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "job/encoder_runner.h"
+#include "job/fetch_progress.h"
 #include "job/job_window.h"
 #include "job/retrying_fetch.h"
 #include "platform/fs/file_system.h"
@@ -19,6 +20,8 @@ struct JobServices {
   std::string exe_folder;
   // The time, waits and chance of the retries.
   RetryClock retry_clock = SystemRetryClock();
+  // The clock that paces the transfer display and the looks at the window during a fetch.
+  ProgressClock progress_clock = std::chrono::steady_clock::now;
 };
 
 // The system's services; the encoder runner handles the window's messages while it waits.

@@ -76,6 +76,7 @@ void RetryingFetch::Run(const std::string& url, BodyFile& file) {
         if (changed_once || host_.CloseRequested() || stop_.Stopped()) throw Error(kVideoChanged);
         if (!policy.TryAtOnce()) throw Error(SpentText(failure, file.Position()));
         changed_once = true;
+        host_.TryEnded();
         file.Empty();
         resume = ResumeState();
         continue;
@@ -86,6 +87,7 @@ void RetryingFetch::Run(const std::string& url, BodyFile& file) {
       tries_ = policy.Tries();
       if (decision.verdict == RetryPolicy::Verdict::kFailNow) throw Error(failure.what());
       if (decision.verdict == RetryPolicy::Verdict::kGiveUp) throw Error(SpentText(failure, file.Position()));
+      host_.TryEnded();
       if (!Wait(decision, failure, file.Position(), resume.total)) return;
     }
   }
@@ -96,8 +98,14 @@ bool RetryingFetch::Wait(const RetryPolicy::Decision& decision, const FetchFailu
   RetryWait wait{WhatHappened(failure), held, total >= 0 ? std::optional<int64_t>(total) : std::nullopt, 0,
                  decision.number, RetryPolicy::kInRow};
   const auto end = clock_.now() + decision.wait;
+  // Stopped, the wait is over too: the count shows where it stood, what the file holds.
+  const auto stopped = [&] {
+    if (!stop_.Stopped()) return false;
+    host_.EndRetryWait(wait);
+    return true;
+  };
   for (;;) {
-    if (stop_.Stopped()) return false;
+    if (stopped()) return false;
     if (host_.CloseRequested()) throw Error(failure.what());
     const auto left = end - clock_.now();
     if (left <= std::chrono::steady_clock::duration::zero()) break;
@@ -108,7 +116,7 @@ bool RetryingFetch::Wait(const RetryPolicy::Decision& decision, const FetchFailu
       host_.ShowRetryWait(wait);
     }
     host_.HandlePendingMessages();
-    if (stop_.Stopped()) return false;
+    if (stopped()) return false;
     clock_.sleep(std::min(kLookEvery, std::chrono::duration_cast<std::chrono::milliseconds>(left)));
   }
   wait.seconds = 0;

@@ -19,9 +19,11 @@ class RetryHost {
   // The window was asked to close: no further try is started.
   virtual bool CloseRequested() = 0;
   virtual void HandlePendingMessages() = 0;
+  // A try failed and another follows, after a wait or at once: what the try showed is over.
+  virtual void TryEnded() = 0;
   // A wait before the next try begins, or counts down a second.
   virtual void ShowRetryWait(const RetryWait& wait) = 0;
-  // The wait is over and the next try begins.
+  // The wait is over: the next try begins, or a stop ended it.
   virtual void EndRetryWait(const RetryWait& wait) = 0;
 
  protected:

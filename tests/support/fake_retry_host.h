@@ -16,8 +16,9 @@ class FakeRetryHost : public RetryHost {
     ++looks;
     if (on_look) on_look(looks);
   }
+  void TryEnded() override { ++tries_ended; }
   void ShowRetryWait(const RetryWait& wait) override { shown.push_back(RetryWaitText(wait, '.')); }
-  void EndRetryWait(const RetryWait&) override { shown.push_back("end of wait"); }
+  void EndRetryWait(const RetryWait& wait) override { shown.push_back("end of wait at " + std::to_string(wait.held)); }
 
   // A clock that starts at an arbitrary point and moves only by the retries' sleeps.
   RetryClock Clock(double random = 0.5) {
@@ -32,6 +33,7 @@ class FakeRetryHost : public RetryHost {
   JobStop stop;
   bool closing = false;
   int looks = 0;
+  int tries_ended = 0;
   std::function<void(int)> on_look;
   std::vector<std::string> shown;
   std::chrono::steady_clock::time_point now{std::chrono::hours(1000)};

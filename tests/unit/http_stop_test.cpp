@@ -111,20 +111,28 @@ TEST(HttpStop, BetweenBlocksOfASlowBody) {
   EXPECT_EQ(o.log, (Log{"begin 100", "work 2"}));
 }
 
-// Bytes that arrived after the last work event but make no full block yet are written too.
+// Bytes that arrived after the last work event but make no full block yet are written too, and
+// counted, so that the last count shown is what the file holds.
 TEST(HttpStop, WhileWaitingWithPartOfABlockReceived) {
-  ScriptServer server;
-  server.Connection().Request().Send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nab").Pause(200).Send("cd")
-      .Pause(10000).Send("rest");
-  const auto start = std::chrono::steady_clock::now();
-  FetchOutcome o = FetchWith(server.Url("/"), [start](HttpClient& c, RecordingEvents& e) {
-    e.on_idle = [&c, start](int) {
-      if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(1500)) c.Disconnect();
-    };
-  });
-  EXPECT_EQ(o.error, "");
-  EXPECT_EQ(o.data, "abcd");
-  EXPECT_EQ(o.log, (Log{"begin 100", "work 2"}));
+  struct Row {
+    const char* head;
+    const char* begin;
+  };
+  for (const Row& row : {Row{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n", "begin 100"},
+                         Row{"HTTP/1.1 200 OK\r\n\r\n", "begin 0"}}) {
+    SCOPED_TRACE(row.head);
+    ScriptServer server;
+    server.Connection().Request().Send(std::string(row.head) + "ab").Pause(200).Send("cd").Pause(10000).Send("rest");
+    const auto start = std::chrono::steady_clock::now();
+    FetchOutcome o = FetchWith(server.Url("/"), [start](HttpClient& c, RecordingEvents& e) {
+      e.on_idle = [&c, start](int) {
+        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(1500)) c.Disconnect();
+      };
+    });
+    EXPECT_EQ(o.error, "");
+    EXPECT_EQ(o.data, "abcd");
+    EXPECT_EQ(o.log, (Log{row.begin, "work 2", "work 4"}));
+  }
 }
 
 TEST(HttpStop, WhileConnecting) {

@@ -2,6 +2,7 @@
 
 #include "job/fetch_progress.h"
 #include "job/format_size.h"
+#include "job/window_retry_host.h"
 #include "tests/support/fake_http_client.h"
 #include "tests/support/fake_job_window.h"
 
@@ -196,6 +197,31 @@ TEST_F(FetchProgressTest, FlushShowsOnlyWhatWasHeldBack) {
   progress_.Work(200);
   progress_.Flush();
   EXPECT_EQ(Shown(), (Counts{100, 200}));
+}
+
+// A count held back when a try fails is that try's: the retry wait's count (what the file holds)
+// replaces it, and the next try's first event does not bring it back after it, whether or not
+// the wait had seconds to show.
+TEST_F(FetchProgressTest, ACountHeldBackByATryEndedGivesWayToTheRetryWaits) {
+  for (bool wait_shown : {true, false}) {
+    SCOPED_TRACE(wait_shown ? "a wait shown" : "no wait shown");
+    window_.transfers.clear();
+    WindowRetryHost host(window_, progress_);
+    const int start = wait_shown ? 0 : 1000;
+    At(start);
+    progress_.WorkBegin(1000);
+    progress_.Work(100);
+    At(start + 1);
+    progress_.Work(200);
+    const RetryWait wait{"Connection lost", 250, 1000, 1, 1, 5};
+    host.TryEnded();
+    if (wait_shown) host.ShowRetryWait(wait);
+    host.EndRetryWait(wait);
+    At(start + 100);
+    progress_.Idle();
+    progress_.Flush();
+    EXPECT_EQ(Shown(), (Counts{100, 250}));
+  }
 }
 
 // Every event runs the stop check; the queue is asked on an event at most every 4 ms, and on

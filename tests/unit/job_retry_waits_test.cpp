@@ -124,6 +124,25 @@ TEST(RetryWaits, StopDuringAWaitEndsItAtOnceWithTheBytesHeld) {
   EXPECT_EQ(d.file.data(), kBody.substr(0, 40000));
   EXPECT_EQ(server.Requests().size(), 1u);
   EXPECT_LT(d.host.slept, std::chrono::milliseconds(750));
+  // The count shows where it stood: the last count the window was given is what the file holds.
+  ASSERT_FALSE(d.host.shown.empty());
+  EXPECT_EQ(d.host.shown.back(), "end of wait at 40000");
+}
+
+// Before each further try, after a wait or at once for a changed file, the host is told that the
+// failed try is over (a count it held back must not show after the next one's).
+TEST(RetryWaits, EveryFurtherTryIsToldFirst) {
+  ScriptServer server;
+  server.Connection().Request().Send(Whole() + kBody.substr(0, 40000)).Close();
+  server.Connection().Request().Send(
+      "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 5-99999/100000\r\nContent-Length: 99995\r\n\r\n" +
+      kBody.substr(5));
+  server.Connection().Request().Send(Whole() + kBody);
+  Download d;
+  EXPECT_EQ(d.Run(server.Url("/v")), "");
+  EXPECT_EQ(d.file.data(), kBody);
+  EXPECT_EQ(server.Requests().size(), 3u);
+  EXPECT_EQ(d.host.tries_ended, 2);
 }
 
 TEST(RetryWaits, ACloseOfTheWindowReportsTheFailureAtOnce) {

@@ -61,8 +61,9 @@ class UncountedEvents final : public HttpEvents {
 
 class Client : public HttpClient {
  public:
-  Client(const HttpLimits& limits, Resolver resolve)
-      : limits_(limits), connection_(limits.connect_timeout_ms, std::move(resolve)), reader_(connection_, nullptr) {}
+  Client(const HttpLimits& limits, std::unique_ptr<Connection> connection)
+      : limits_(limits), owned_connection_(std::move(connection)), connection_(*owned_connection_),
+        reader_(connection_, nullptr) {}
 
   void SetFollowRedirects(bool on) override { follow_redirects_ = on; }
   void SetProxy(const std::string& server, int port) override {
@@ -357,7 +358,8 @@ class Client : public HttpClient {
   bool follow_redirects_ = false;
   std::string proxy_host_;
   int proxy_port_ = 0;
-  HttpConnection connection_;
+  std::unique_ptr<Connection> owned_connection_;
+  Connection& connection_;
   ResponseReader reader_;
   CookieJar cookies_;
 };
@@ -367,5 +369,9 @@ class Client : public HttpClient {
 std::unique_ptr<HttpClient> MakeHttpClient() { return MakeHttpClient(HttpLimits()); }
 
 std::unique_ptr<HttpClient> MakeHttpClient(const HttpLimits& limits, Resolver resolve) {
-  return std::make_unique<Client>(limits, std::move(resolve));
+  return MakeHttpClient(limits, std::make_unique<HttpConnection>(limits.connect_timeout_ms, std::move(resolve)));
+}
+
+std::unique_ptr<HttpClient> MakeHttpClient(const HttpLimits& limits, std::unique_ptr<Connection> connection) {
+  return std::make_unique<Client>(limits, std::move(connection));
 }

@@ -251,7 +251,8 @@ BodyEnd ResponseReader::ReadCounted(int64_t length, BodyFile* file, int pause_ms
       if (part > 0) {
         Deliver(part, file);
         count += static_cast<int64_t>(part);
-        if (r != ByteSource::Result::kStopped && events_) events_->Work(count);
+        // Counted even after a stop: the last count shown is what the file was given.
+        if (events_) events_->Work(count);
       }
       if (r == ByteSource::Result::kStopped || source_.Stopped()) return BodyEnd::kStopped;
       return r == ByteSource::Result::kClosed ? BodyEnd::kClosedEarly : BodyEnd::kTimedOut;
@@ -283,7 +284,7 @@ BodyEnd ResponseReader::ReadUntilClose(BodyFile* file, int pause_ms) {
     if (take > 0) {
       Deliver(take, file);
       count += static_cast<int64_t>(take);
-      if (r != ByteSource::Result::kStopped && events_) events_->Work(count);
+      if (events_) events_->Work(count);  // after a stop too, as above
     }
     if (r == ByteSource::Result::kStopped || source_.Stopped()) return BodyEnd::kStopped;
     if (r == ByteSource::Result::kClosed) {
