@@ -30,7 +30,7 @@ start=$(date +%s.%N)
 pids=()
 for ((i = 0; i < shards; i++)); do
   QB_SIM_FIRST=$((1 + i * per)) QB_SIM_SCENARIOS=$per QB_TEST_BOUND_SECONDS=86400 \
-    "$BUILD/bench-native/tests/sim_tests" --gtest_filter=JobSimulation.EveryScenarioKeepsTheInvariants \
+    "$BUILD/bench-native/tests/sim_tests" --gtest_filter='Blocks/SimulatedJobs.EveryScenarioKeepsTheInvariants/0' \
     >"$out/shard-$i.txt" 2>&1 &
   pids+=($!)
 done

@@ -37,15 +37,25 @@ std::string Report(const SimResult& result) {
   return text;
 }
 
-TEST(JobSimulation, EveryScenarioKeepsTheInvariants) {
+// The run of make test: blocks of kBlock seeds, each a test of its own, so that each stays well
+// within the bound on a native test on a loaded machine. A run the environment names (a replay, a
+// long run) is the first block's, and the other blocks then have nothing to run.
+constexpr uint64_t kBlock = 50;
+constexpr int kBlocks = 6;
+
+class SimulatedJobs : public ::testing::TestWithParam<int> {};
+
+TEST_P(SimulatedJobs, EveryScenarioKeepsTheInvariants) {
+  const bool named = std::getenv("QB_SIM_SEED") || std::getenv("QB_SIM_SCENARIOS");
+  if (named && GetParam() != 0) return;
   if (std::getenv("QB_SIM_SEED")) {
     const SimResult result = RunScenario(FromEnvironment("QB_SIM_SEED", 0));
     std::printf("%s", Report(result).c_str());
     EXPECT_TRUE(result.problems.empty()) << "replay with QB_SIM_SEED=" << FromEnvironment("QB_SIM_SEED", 0);
     return;
   }
-  const uint64_t count = FromEnvironment("QB_SIM_SCENARIOS", 300);
-  const uint64_t first = FromEnvironment("QB_SIM_FIRST", 1);
+  const uint64_t count = named ? FromEnvironment("QB_SIM_SCENARIOS", kBlock) : kBlock;
+  const uint64_t first = named ? FromEnvironment("QB_SIM_FIRST", 1) : 1 + static_cast<uint64_t>(GetParam()) * kBlock;
   constexpr int kShownFailures = 10;
   int failures = 0;
   const auto start = std::chrono::steady_clock::now();
@@ -68,6 +78,8 @@ TEST(JobSimulation, EveryScenarioKeepsTheInvariants) {
               static_cast<unsigned long long>(count), static_cast<unsigned long long>(first), seconds,
               static_cast<double>(count) / seconds, failures);
 }
+
+INSTANTIATE_TEST_SUITE_P(Blocks, SimulatedJobs, ::testing::Range(0, kBlocks));
 
 // Scenarios that found a fault, one a row; a row's seed means its scenario only as long as the
 // way scenarios are drawn stays the same.
