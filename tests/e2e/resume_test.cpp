@@ -106,9 +106,11 @@ TEST_F(Resume, AProgramKilledMidTransferContinuesFromWhatItWrote) {
   ASSERT_TRUE(WaitUntil([&] { return FirstFigure(window().PanelText(3)) >= 1400000; }, 60000))
       << "the first half was not shown; last text: " << window().PanelText(3);
   program().Kill();
-  const std::optional<std::string> left = ReadWhole(Temporary("flvKilled", kFlv));
-  ASSERT_TRUE(left);
-  ASSERT_EQ(left->size(), size) << "the file is sized up front";
+  // The system lets go of the ended program's file a moment after its end.
+  std::optional<std::string> left;
+  EXPECT_TRUE(WaitUntil([&] { return (left = ReadWhole(Temporary("flvKilled", kFlv))) && left->size() == size; },
+                        10000))
+      << "the file is sized up front; it holds " << (left ? left->size() : 0) << " bytes";
 
   // A new program, with the same folder and proxy.
   window_ = std::make_unique<MainWindow>(program());
