@@ -30,7 +30,18 @@ class Encoder : public JobFlow {
   }
   void TearDown() override {
     std::remove(ControlFile().c_str());
+    if (real_encoder_) {
+      EXPECT_TRUE(CopyOver(StandInEncoder(), program().EncoderPath()));
+    }
     JobFlow::TearDown();
+  }
+
+  // Puts the bridge to the machine's real encoder in place of ffmpeg.exe for this test.
+  void UseTheRealEncoder() {
+    ASSERT_FALSE(EncoderBridge().empty()) << "the encoder bridge has not been built";
+    ASSERT_TRUE(FileExists(WindowsPath(QB_REAL_FFMPEG))) << QB_REAL_FFMPEG << " is not installed";
+    real_encoder_ = true;
+    ASSERT_TRUE(CopyOver(EncoderBridge(), program().EncoderPath()));
   }
 
   std::string Args() { return Join(program().folder(), "ffmpeg_args.txt"); }
@@ -55,6 +66,9 @@ class Encoder : public JobFlow {
     WriteWhole(ControlFile(), "wait_for " + release + "\n");
     return release;
   }
+
+ private:
+  bool real_encoder_ = false;
 };
 
 TEST_F(Encoder, AviAndMpegArgumentListsAndTheTargetMade) {
@@ -363,15 +377,10 @@ const std::string& RealTestVideo() {
 // progress lines move the panels up to the whole length while the job still runs, and the target
 // is a real AVI.
 TEST_F(Encoder, TheRealEncoderConvertsAVideoShowingItsProgress) {
-  ASSERT_FALSE(EncoderBridge().empty()) << "the encoder bridge has not been built";
-  ASSERT_TRUE(FileExists(WindowsPath(QB_REAL_FFMPEG))) << QB_REAL_FFMPEG << " is not installed";
+  UseTheRealEncoder();
+  if (HasFatalFailure()) return;
   const std::string& video = RealTestVideo();
   ASSERT_FALSE(video.empty()) << "the real encoder made no test video";
-  ASSERT_TRUE(CopyOver(EncoderBridge(), program().EncoderPath()));
-  struct StandInBack {
-    std::string path;
-    ~StandInBack() { CopyOver(StandInEncoder(), path); }
-  } stand_in_back{program().EncoderPath()};
 
   proxy_->Connection().Request().Send(OkResponse(video));
   StartJob("aviRealEnc0", kAvi);
@@ -397,6 +406,31 @@ TEST_F(Encoder, TheRealEncoderConvertsAVideoShowingItsProgress) {
   const std::string avi = ReadWhole(Target("aviRealEnc0", kAvi)).value_or("");
   EXPECT_TRUE(avi.starts_with("RIFF") && avi.substr(8, 4) == "AVI ") << "the target is no AVI";
   EXPECT_EQ(window().ProgressPercent(), 100);
+}
+
+// The real encoder refusing what it was given: its exit code and its own last line reach the report.
+TEST_F(Encoder, TheRealEncodersFailureIsReportedInItsOwnWords) {
+  UseTheRealEncoder();
+  if (HasFatalFailure()) return;
+
+  std::string body;
+  while (body.size() < 4000) body += "this is no video at all\n";
+  proxy_->Connection().Request().Send(OkResponse(body));
+  StartJob("aviRealFail", kAvi);
+  std::optional<Dialog> d = WaitDialog(program().pid(), 120000);
+  ASSERT_TRUE(d) << "the failed conversion was not reported";
+  EXPECT_EQ(d->caption, "Quelbrook");
+  const std::string said = "The conversion failed (exit code 1: ";
+  ASSERT_TRUE(d->text.starts_with(said)) << d->text;
+  const std::string kept = "). The download was kept as \"" + Temporary("aviRealFail", kAvi) + "\"";
+  const size_t end = d->text.find(kept);
+  ASSERT_NE(end, std::string::npos) << d->text;
+  EXPECT_GT(end, said.size()) << "the encoder's own line is missing";
+  Press(*d, "OK");
+  ASSERT_TRUE(WaitGone(*d));
+  ASSERT_TRUE(WaitUntil([&] { return window().Idle(); }));
+  EXPECT_EQ(ReadWhole(Temporary("aviRealFail", kAvi)), body);
+  EXPECT_FALSE(FileExists(Target("aviRealFail", kAvi)));
 }
 
 }  // namespace
