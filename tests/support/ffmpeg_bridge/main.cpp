@@ -13,7 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
+
+#include "platform/win32/unique_handle.h"
 
 namespace {
 
@@ -90,9 +91,9 @@ std::wstring FreshTempFile(bool keep) {
   return name;
 }
 
-HANDLE OpenShared(const std::wstring& path) {
-  return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                     OPEN_EXISTING, 0, nullptr);
+FileHandle OpenShared(const std::wstring& path) {
+  return FileHandle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, 0, nullptr));
 }
 
 // Copies what the output file holds beyond what was copied so far to the error stream.
@@ -108,26 +109,27 @@ void CopyNewOutput(HANDLE output, HANDLE error_stream) {
 // Copies the encoder's output as it comes until the relay's status file is there, then the rest;
 // gives the exit code the status file holds.
 int RelayUntilEnded(const std::wstring& output_file, const std::wstring& status_file) {
-  HANDLE output = OpenShared(output_file);
-  HANDLE error_stream = GetStdHandle(STD_ERROR_HANDLE);
-  for (;;) {
-    if (output != INVALID_HANDLE_VALUE) CopyNewOutput(output, error_stream);
-    HANDLE status = OpenShared(status_file);
-    if (status != INVALID_HANDLE_VALUE) {
-      char text[32] = {};
-      DWORD got = 0;
-      ReadFile(status, text, sizeof text - 1, &got, nullptr);
-      CloseHandle(status);
-      if (output != INVALID_HANDLE_VALUE) {
-        CopyNewOutput(output, error_stream);
-        CloseHandle(output);
+  int code = -1;
+  {
+    const FileHandle output = OpenShared(output_file);
+    HANDLE error_stream = GetStdHandle(STD_ERROR_HANDLE);
+    for (bool ended = false; !ended;) {
+      const FileHandle status = OpenShared(status_file);
+      ended = static_cast<bool>(status);
+      if (ended) {
+        char text[32] = {};
+        DWORD got = 0;
+        ReadFile(status.get(), text, sizeof text - 1, &got, nullptr);
+        code = std::atoi(text);
       }
-      DeleteFileW(status_file.c_str());
-      DeleteFileW(output_file.c_str());
-      return std::atoi(text);
+      // Once the status is there, this copies the rest.
+      if (output) CopyNewOutput(output.get(), error_stream);
+      if (!ended) Sleep(20);
     }
-    Sleep(20);
   }
+  DeleteFileW(status_file.c_str());
+  DeleteFileW(output_file.c_str());
+  return code;
 }
 
 }  // namespace
@@ -161,7 +163,6 @@ int main() {
   PROCESS_INFORMATION pi{};
   if (!CreateProcessW(relay.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
     return Fail("cannot start the encoder");
-  if (pi.hProcess) CloseHandle(pi.hProcess);
-  if (pi.hThread) CloseHandle(pi.hThread);
+  const KernelHandle process(pi.hProcess), thread(pi.hThread);  // none under Wine; closed if there are
   return RelayUntilEnded(output_file, status_file);
 }
