@@ -1,5 +1,6 @@
 // Jobs that end in the stand-in encoder (placed as ffmpeg.exe beside the program): its argument
-// lists, a confirmed overwrite, its failures, and jobs started while it runs.
+// lists, a confirmed overwrite, its failures, and jobs started while it runs; and one job through the
+// machine's real encoder.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -29,7 +30,18 @@ class Encoder : public JobFlow {
   }
   void TearDown() override {
     std::remove(ControlFile().c_str());
+    if (real_encoder_) {
+      EXPECT_TRUE(CopyOver(StandInEncoder(), program().EncoderPath()));
+    }
     JobFlow::TearDown();
+  }
+
+  // Puts the bridge to the machine's real encoder in place of ffmpeg.exe for this test.
+  void UseTheRealEncoder() {
+    ASSERT_FALSE(EncoderBridge().empty()) << "the encoder bridge has not been built";
+    ASSERT_TRUE(FileExists(WindowsPath(QB_REAL_FFMPEG))) << QB_REAL_FFMPEG << " is not installed";
+    real_encoder_ = true;
+    ASSERT_TRUE(CopyOver(EncoderBridge(), program().EncoderPath()));
   }
 
   std::string Args() { return Join(program().folder(), "ffmpeg_args.txt"); }
@@ -54,6 +66,9 @@ class Encoder : public JobFlow {
     WriteWhole(ControlFile(), "wait_for " + release + "\n");
     return release;
   }
+
+ private:
+  bool real_encoder_ = false;
 };
 
 TEST_F(Encoder, AviAndMpegArgumentListsAndTheTargetMade) {
@@ -327,6 +342,95 @@ TEST_F(Encoder, AFailingEncodersLastLineIsInTheReport) {
                       "\" was removed. The download was kept as \"" + Temporary(c.id, kAvi) + "\"");
     ASSERT_TRUE(WaitUntil([&] { return window().Idle(); }));
   }
+}
+
+// Runs the encoder bridge with these arguments and waits for its exit code (-1 when it would not start
+// or end).
+int RunBridge(const std::string& arguments) {
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  std::string command = "\"" + EncoderBridge() + "\" " + arguments;
+  if (!CreateProcessA(EncoderBridge().c_str(), command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                      nullptr, &si, &pi))
+    return -1;
+  const KernelHandle process(pi.hProcess), thread(pi.hThread);
+  DWORD code = 0;
+  if (WaitForSingleObject(process.get(), 120000) != WAIT_OBJECT_0 || !GetExitCodeProcess(process.get(), &code))
+    return -1;
+  return static_cast<int>(code);
+}
+
+// A two-minute test video (FLV) made once for the suite by the real encoder, or empty when it could
+// not be made. Long and large enough that its conversion prints several progress lines.
+const std::string& RealTestVideo() {
+  static const std::string video = [] {
+    const std::string path = Join(FreshFolder("real_video"), "testsrc.flv");
+    const int code = RunBridge("-loglevel error -y -f lavfi -i testsrc=duration=120:size=640x480:rate=25 -f flv \"" +
+                               path + "\"");
+    return code == 0 ? ReadWhole(path).value_or("") : std::string();
+  }();
+  return video;
+}
+
+// The machine's real encoder, through the bridge in place of ffmpeg.exe, converts a real video: its
+// progress lines move the panels up to the whole length while the job still runs, and the target
+// is a real AVI.
+TEST_F(Encoder, TheRealEncoderConvertsAVideoShowingItsProgress) {
+  UseTheRealEncoder();
+  if (HasFatalFailure()) return;
+  const std::string& video = RealTestVideo();
+  ASSERT_FALSE(video.empty()) << "the real encoder made no test video";
+
+  proxy_->Connection().Request().Send(OkResponse(video));
+  StartJob("aviRealEnc0", kAvi);
+  std::vector<std::string> texts;
+  std::vector<int> percents;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        EXPECT_TRUE(window().Answers(10000)) << "the window stopped answering";
+        const std::string text = window().PanelText(3);
+        const bool running = FileExists(Temporary("aviRealEnc0", kAvi));
+        if (running && text.starts_with("  Converting to AVI: ") && (texts.empty() || texts.back() != text)) {
+          texts.push_back(text);
+          percents.push_back(window().ProgressPercent());
+        }
+        return !running && window().Idle();
+      },
+      180000, 10));
+  ASSERT_GE(texts.size(), 2u) << "no rising figure was seen";
+  EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+  EXPECT_LT(percents.front(), percents.back());
+  EXPECT_EQ(texts.back(), "  Converting to AVI: 2:00 of 2:00") << "the figure stopped short of the whole length";
+  EXPECT_FALSE(CurrentDialog(program().pid()));
+  const std::string avi = ReadWhole(Target("aviRealEnc0", kAvi)).value_or("");
+  EXPECT_TRUE(avi.starts_with("RIFF") && avi.substr(8, 4) == "AVI ") << "the target is no AVI";
+  EXPECT_EQ(window().ProgressPercent(), 100);
+}
+
+// The real encoder refusing what it was given: its exit code and its own last line reach the report.
+TEST_F(Encoder, TheRealEncodersFailureIsReportedInItsOwnWords) {
+  UseTheRealEncoder();
+  if (HasFatalFailure()) return;
+
+  std::string body;
+  while (body.size() < 4000) body += "this is no video at all\n";
+  proxy_->Connection().Request().Send(OkResponse(body));
+  StartJob("aviRealFail", kAvi);
+  std::optional<Dialog> d = WaitDialog(program().pid(), 120000);
+  ASSERT_TRUE(d) << "the failed conversion was not reported";
+  EXPECT_EQ(d->caption, "Quelbrook");
+  const std::string said = "The conversion failed (exit code 1: ";
+  ASSERT_TRUE(d->text.starts_with(said)) << d->text;
+  const std::string kept = "). The download was kept as \"" + Temporary("aviRealFail", kAvi) + "\"";
+  const size_t end = d->text.find(kept);
+  ASSERT_NE(end, std::string::npos) << d->text;
+  EXPECT_GT(end, said.size()) << "the encoder's own line is missing";
+  Press(*d, "OK");
+  ASSERT_TRUE(WaitGone(*d));
+  ASSERT_TRUE(WaitUntil([&] { return window().Idle(); }));
+  EXPECT_EQ(ReadWhole(Temporary("aviRealFail", kAvi)), body);
+  EXPECT_FALSE(FileExists(Target("aviRealFail", kAvi)));
 }
 
 }  // namespace

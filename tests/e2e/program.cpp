@@ -36,6 +36,14 @@ std::string StandInEncoder() {
   return {};
 }
 
+std::string EncoderBridge() {
+#ifdef QB_FFMPEG_BRIDGE
+  const std::string path = WindowsPath(QB_FFMPEG_BRIDGE);
+  if (FileExists(path)) return path;
+#endif
+  return {};
+}
+
 HWND FindMainWindow(DWORD pid, bool any_state) {
   struct Search {
     DWORD pid;

@@ -14,6 +14,9 @@ namespace e2e {
 std::string ProgramUnderTest();
 // The stand-in encoder, or empty when it has not been built.
 std::string StandInEncoder();
+// The bridge to the machine's real encoder (a program that runs it under Wine), or empty when it has
+// not been built.
+std::string EncoderBridge();
 
 class Program {
  public:
