@@ -103,7 +103,13 @@ TEST_F(Resume, AProgramKilledMidTransferContinuesFromWhatItWrote) {
   proxy_->Connection().Request().Send(OkHead(size) + body);
   StartJob("flvKilled", kFlv);
   // Bytes are shown once written; the last piece before the pause may wait for the next.
-  ASSERT_TRUE(WaitUntil([&] { return FirstFigure(window().PanelText(3)) >= 1400000; }, 60000))
+  // This job's figures name its whole length (the panel may still show an earlier job's at first).
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const std::string text = window().PanelText(3);
+        return text.ends_with(" of 3.00 Mb") && FirstFigure(text) >= 1400000;
+      },
+      60000))
       << "the first half was not shown; last text: " << window().PanelText(3);
   program().Kill();
   // The system lets go of the ended program's file a moment after its end.
