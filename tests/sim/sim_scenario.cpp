@@ -127,6 +127,8 @@ class Scenario {
   int64_t full_at_ = -1;
   std::vector<UserAction> first_actions_, later_actions_;
   bool later_start_ = false;
+  // The session has ended: every job still alive then, or begun after, ends without a report.
+  bool session_over_ = false;
   uint64_t runner_seed_ = 0;
 };
 
@@ -332,6 +334,7 @@ void Scenario::Draw() {
 }
 
 std::unique_ptr<Downloader> Scenario::NewProgram() {
+  session_over_ = false;
   JobServices services;
   services.make_client = [this] {
     auto connection = std::make_unique<SimConnection>(*server_, clock_);
@@ -434,6 +437,7 @@ void Scenario::RunOne(const std::string& label, std::vector<UserAction> actions,
     if (outer_actions != nullptr) throw SimCrash{};  // the whole program goes
     return;
   }
+  if (session_over_) job.session_ended = true;
   Check(label, job, target_before, temp_before, error, after_crash);
 }
 
@@ -550,7 +554,7 @@ SimResult Scenario::Play() {
           break;
         case UserAction::kEndSession:
           a.done = true;
-          if (job) job->session_ended = true;
+          session_over_ = true;
           program_->EndSession();
           break;
         case UserAction::kSecondStart: {

@@ -157,6 +157,7 @@ std::string SimServer::RetryAfter() {
   const int64_t now = clock_.UnixNow();
   std::string value;
   int64_t wait = 0;  // seconds asked for; LLONG_MAX: longer than anyone waits
+  bool date = false;  // a date names its whole second: the wait ends at that second's start
   switch (random_() % 8) {
     case 0:
       return {};
@@ -174,6 +175,7 @@ std::string SimServer::RetryAfter() {
     case 4:
       wait = 1 + random_() % 20;
       value = HttpDate(now + wait);
+      date = true;
       break;
     case 5:
       value = HttpDate(now - 100);
@@ -186,7 +188,8 @@ std::string SimServer::RetryAfter() {
       value = "soon";
       break;
   }
-  fetch_->not_before = wait == LLONG_MAX ? LLONG_MAX : clock_.Micro() + wait * SimClock::kSecond;
+  const int64_t from = date ? clock_.Micro() / SimClock::kSecond * SimClock::kSecond : clock_.Micro();
+  fetch_->not_before = wait == LLONG_MAX ? LLONG_MAX : from + wait * SimClock::kSecond;
   fetch_->asked_wait = value;
   return value;
 }
