@@ -279,13 +279,8 @@ std::vector<SimAction> SimServer::Part(int version, int64_t first, int64_t last,
   return out;
 }
 
-std::vector<SimAction> SimServer::Status(int code) {
-  std::string head = "HTTP/1.1 " + std::to_string(code) + " " + Reason(code) + "\r\n";
-  if (IsBusy(code)) {
-    const std::string wait = RetryAfter();
-    if (!wait.empty()) head += "Retry-After: " + wait + "\r\n";
-  }
-  if (code == 416) head += "Content-Range: bytes */" + std::to_string(1 + random_() % 1000000) + "\r\n";
+// An answer's head, then (one time in two) a slow page as its body, else none.
+std::vector<SimAction> SimServer::WithPage(const std::string& head) {
   std::vector<SimAction> out;
   if (random_() % 2) {
     out.push_back(Bytes(head + "Content-Length: " + std::to_string(kPageBytes) + "\r\n" + EndHead(plan_.keep_alive)));
@@ -296,6 +291,16 @@ std::vector<SimAction> SimServer::Status(int code) {
   }
   if (!plan_.keep_alive) out.push_back(Closing());
   return out;
+}
+
+std::vector<SimAction> SimServer::Status(int code) {
+  std::string head = "HTTP/1.1 " + std::to_string(code) + " " + Reason(code) + "\r\n";
+  if (IsBusy(code)) {
+    const std::string wait = RetryAfter();
+    if (!wait.empty()) head += "Retry-After: " + wait + "\r\n";
+  }
+  if (code == 416) head += "Content-Range: bytes */" + std::to_string(1 + random_() % 1000000) + "\r\n";
+  return WithPage(head);
 }
 
 std::vector<SimAction> SimServer::Redirect() {
@@ -323,16 +328,7 @@ std::vector<SimAction> SimServer::Redirect() {
   }
   std::string head = "HTTP/1.1 " + std::to_string(code) + " " + Reason(code) + "\r\nLocation: " + location + "\r\n";
   if (random_() % 3 == 0) head += "Set-Cookie: hop=" + std::to_string(redirected_) + "\r\n";
-  std::vector<SimAction> out;
-  if (random_() % 2) {
-    out.push_back(Bytes(head + "Content-Length: " + std::to_string(kPageBytes) + "\r\n" + EndHead(plan_.keep_alive)));
-    SlowPage(out);
-    page_served_ = true;
-  } else {
-    out.push_back(Bytes(head + "Content-Length: 0\r\n" + EndHead(plan_.keep_alive)));
-  }
-  if (!plan_.keep_alive) out.push_back(Closing());
-  return out;
+  return WithPage(head);
 }
 
 std::vector<SimAction> SimServer::Honest(const Request& request, int version) {

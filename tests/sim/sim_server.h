@@ -134,6 +134,7 @@ class SimServer {
                                int64_t claimed_length = -1);
   std::vector<SimAction> Part(int version, int64_t first, int64_t last, int64_t complete, bool chunked,
                               int64_t overrun = 0);
+  std::vector<SimAction> WithPage(const std::string& head);
   std::vector<SimAction> Status(int code);
   std::vector<SimAction> Redirect();
   void Body(std::vector<SimAction>& out, int version, int64_t first, int64_t last, bool chunked, int64_t overrun);
