@@ -7,13 +7,7 @@
 #include <string_view>
 
 #include "job/job_stop.h"
-
-struct RunOutcome {
-  enum class Kind { NotStarted, Exited, WaitFailed, Stopped };
-  Kind kind = Kind::NotStarted;
-  uint32_t exit_code = 0;   // when Exited
-  std::string error;        // the system's text when NotStarted or WaitFailed
-};
+#include "platform/run_outcome.h"
 
 // Gets what the encoder prints (its output and error streams as one), in pieces as they come.
 using EncoderOutputSink = std::function<void(std::string_view)>;

@@ -12,21 +12,11 @@ class ProcessEncoderRunner final : public EncoderRunner {
 
   RunOutcome Run(const std::string& file, const std::string& parameters, JobStop& stop,
                  const EncoderOutputSink& output) override {
-    RunOutcome outcome;
-    if (stop.Stopped()) {
-      outcome.kind = RunOutcome::Kind::Stopped;
-      return outcome;
-    }
+    if (stop.Stopped()) return {RunOutcome::Kind::Stopped, 0, ""};
     ProcessRun run(file, parameters);
+    // Stop ends this run's process, and only it, before the stop returns.
     const JobStop::AtOnce end_at_once(stop, [&run] { run.End(); });
-    RunAndWaitResult result = run.Wait([this] { window_.HandlePendingMessages(); }, output);
-    outcome.kind = !result.started    ? RunOutcome::Kind::NotStarted
-                   : result.ended       ? RunOutcome::Kind::Stopped
-                   : result.wait_failed ? RunOutcome::Kind::WaitFailed
-                                        : RunOutcome::Kind::Exited;
-    outcome.exit_code = result.exit_code;
-    outcome.error = result.error;
-    return outcome;
+    return run.Wait([this] { window_.HandlePendingMessages(); }, output);
   }
 
  private:

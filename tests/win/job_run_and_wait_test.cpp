@@ -16,7 +16,7 @@ class RunAndWaitTest : public ::testing::Test {
     WriteFile(input, "frames");
   }
 
-  RunAndWaitResult Run(const std::string& file, const std::function<void()>& messages = [] {}) {
+  RunOutcome Run(const std::string& file, const std::function<void()>& messages = [] {}) {
     return RunAndWait(file, "-i \"" + input + "\" \"" + output + "\"", messages,
                       [this](std::string_view bytes) { printed.append(bytes); });
   }
@@ -30,9 +30,9 @@ class RunAndWaitTest : public ::testing::Test {
 };
 
 TEST_F(RunAndWaitTest, RunsTheProgramWithItsParametersAndWaits) {
-  RunAndWaitResult result = Run(encoder);
-  EXPECT_TRUE(result.started);
-  EXPECT_FALSE(result.wait_failed);
+  RunOutcome result = Run(encoder);
+  EXPECT_NE(result.kind, RunOutcome::Kind::NotStarted);
+  EXPECT_NE(result.kind, RunOutcome::Kind::WaitFailed);
   EXPECT_EQ(result.exit_code, 0u);
   EXPECT_EQ(ReadFile(folder / "ffmpeg_args.txt"), "-i\n" + input + "\n" + output + "\n\n");
   EXPECT_EQ(ReadFile(output), "frames");
@@ -42,10 +42,10 @@ TEST_F(RunAndWaitTest, HandlesMessagesAfterEveryWaitTheLastIncluded) {
   const std::string release = folder / "release";
   WriteFile(folder / "ffmpeg_control.txt", "wait_for " + release + "\n");
   int rounds = 0;
-  RunAndWaitResult result = Run(encoder, [&] {
+  RunOutcome result = Run(encoder, [&] {
     if (++rounds == 3) WriteFile(release, "");
   });
-  EXPECT_TRUE(result.started);
+  EXPECT_NE(result.kind, RunOutcome::Kind::NotStarted);
   EXPECT_GE(rounds, 4) << "a wait after the release, then its messages";
   EXPECT_EQ(ReadFile(output), "frames");
 }
@@ -54,13 +54,13 @@ TEST_F(RunAndWaitTest, HandlesMessagesAfterEveryWaitTheLastIncluded) {
 TEST_F(RunAndWaitTest, AMessageEndsTheWaitAtOnce) {
   WriteFile(folder / "ffmpeg_control.txt", "sleep 1500\n");
   int rounds = 0;
-  RunAndWaitResult result = Run(encoder, [&] {
+  RunOutcome result = Run(encoder, [&] {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }
     if (++rounds < 30) PostThreadMessageA(GetCurrentThreadId(), WM_APP, 0, 0);
   });
-  EXPECT_TRUE(result.started);
+  EXPECT_NE(result.kind, RunOutcome::Kind::NotStarted);
   EXPECT_GE(rounds, 30) << "the 1.5 s run allows only three 500 ms waits";
   EXPECT_EQ(ReadFile(output), "frames");
 }
@@ -69,8 +69,8 @@ TEST_F(RunAndWaitTest, ReportsTheExitCode) {
   for (auto [control, code] : {std::pair<std::string, uint32_t>{"exit 3\n", 3u}, {"crash\n", 0xC0000005u}}) {
     WriteFile(folder / "ffmpeg_control.txt", control);
     std::filesystem::remove(OnDisk(output));
-    RunAndWaitResult result = Run(encoder);
-    EXPECT_TRUE(result.started);
+    RunOutcome result = Run(encoder);
+    EXPECT_NE(result.kind, RunOutcome::Kind::NotStarted);
     EXPECT_EQ(result.exit_code, code) << control;
   }
 }
@@ -95,11 +95,11 @@ TEST_F(RunAndWaitTest, EndEndsTheStartedProcessOnly) {
   ProcessRun run(encoder, "-i \"" + input + "\" \"" + output + "\"");
   ASSERT_TRUE(run.Running());
   int rounds = 0;
-  RunAndWaitResult result = run.Wait([&] {
+  RunOutcome result = run.Wait([&] {
     if (++rounds == 2) run.End();
   });
-  EXPECT_TRUE(result.started);
-  EXPECT_TRUE(result.ended);
+  EXPECT_NE(result.kind, RunOutcome::Kind::NotStarted);
+  EXPECT_EQ(result.kind, RunOutcome::Kind::Stopped);
   EXPECT_LE(rounds, 4) << "the run went on after its end";
   run.End();  // once ended, nothing more
   EXPECT_FALSE(FileThere(output));
@@ -111,8 +111,8 @@ TEST_F(RunAndWaitTest, EndEndsTheStartedProcessOnly) {
 
 TEST_F(RunAndWaitTest, MissingProgramReturnsAtOnceWithTheSystemsText) {
   int rounds = 0;
-  RunAndWaitResult result = Run(folder / "none.exe", [&] { ++rounds; });
-  EXPECT_FALSE(result.started);
+  RunOutcome result = Run(folder / "none.exe", [&] { ++rounds; });
+  EXPECT_EQ(result.kind, RunOutcome::Kind::NotStarted);
   EXPECT_FALSE(result.error.empty());
   EXPECT_EQ(rounds, 0);
 }
@@ -120,8 +120,8 @@ TEST_F(RunAndWaitTest, MissingProgramReturnsAtOnceWithTheSystemsText) {
 // The error stream and the output come through one pipe, in order, whole however long.
 TEST_F(RunAndWaitTest, HandsOnWhatTheProgramPrints) {
   WriteFile(folder / "ffmpeg_control.txt", "duration 00:03:10.00\nprogress 190 2 0\nlong_line 200000\nsay the end\n");
-  RunAndWaitResult result = Run(encoder);
-  EXPECT_TRUE(result.started);
+  RunOutcome result = Run(encoder);
+  EXPECT_NE(result.kind, RunOutcome::Kind::NotStarted);
   EXPECT_EQ(result.exit_code, 0u);
   EXPECT_NE(printed.find("  Duration: 00:03:10.00, start:"), std::string::npos);
   EXPECT_NE(printed.find("time=00:03:10.00 bitrate= 512.0kbits/s speed=1.00x    \r"), std::string::npos);
@@ -134,8 +134,8 @@ TEST_F(RunAndWaitTest, HandsOnWhatTheProgramPrints) {
 TEST_F(RunAndWaitTest, AFloodOfOutputNeitherStallsTheProgramNorTheWindow) {
   WriteFile(folder / "ffmpeg_control.txt", "flood 50000000\nsay the end\n");
   int rounds = 0;
-  RunAndWaitResult result = Run(encoder, [&] { ++rounds; });
-  EXPECT_TRUE(result.started);
+  RunOutcome result = Run(encoder, [&] { ++rounds; });
+  EXPECT_NE(result.kind, RunOutcome::Kind::NotStarted);
   EXPECT_EQ(result.exit_code, 0u);
   EXPECT_TRUE(printed.ends_with("the end\n"));
   EXPECT_GE(rounds, 2);
@@ -145,8 +145,8 @@ TEST_F(RunAndWaitTest, AFloodOfOutputNeitherStallsTheProgramNorTheWindow) {
 // The program's input is empty: one that reads it gets its end at once instead of waiting.
 TEST_F(RunAndWaitTest, TheProgramsInputIsEmpty) {
   WriteFile(folder / "ffmpeg_control.txt", "read_input\n");
-  RunAndWaitResult result = Run(encoder);
-  EXPECT_TRUE(result.started);
+  RunOutcome result = Run(encoder);
+  EXPECT_NE(result.kind, RunOutcome::Kind::NotStarted);
   EXPECT_NE(printed.find("input: 0 bytes"), std::string::npos) << printed;
 }
 

@@ -9,17 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/run_outcome.h"
 #include "platform/win32/unique_handle.h"
 
 class OutputPipe;
-
-struct RunAndWaitResult {
-  bool started = false;
-  bool wait_failed = false;
-  bool ended = false;  // ended through End, not on its own
-  uint32_t exit_code = 0;
-  std::string error;  // the system's text when not started or the wait failed
-};
 
 // What the program writes, in pieces as they come (lines may be cut anywhere), always on the
 // thread that waits.
@@ -38,18 +31,18 @@ class ProcessRun {
   bool Running() const { return static_cast<bool>(process_); }
   // Waits for the end, handling the messages after every wait, the last one included, and
   // handing on the output; its last piece comes before Wait returns. At once when nothing was
-  // started.
-  RunAndWaitResult Wait(const std::function<void()>& handle_messages, const ProgramOutput& output = {});
+  // started. Stopped once End was called, whatever the wait said after.
+  RunOutcome Wait(const std::function<void()>& handle_messages, const ProgramOutput& output = {});
   // Ends this run's process, and no other, and waits for its end; nothing once it has ended.
   // Called from inside the message handling of Wait.
   void End();
 
  private:
-  RunAndWaitResult result_;
+  RunOutcome result_;
   std::unique_ptr<OutputPipe> pipe_;
   KernelHandle process_;
 };
 
 // Starts file and waits for its end (ProcessRun, when it need not be ended early).
-RunAndWaitResult RunAndWait(const std::string& file, const std::string& parameters,
-                            const std::function<void()>& handle_messages, const ProgramOutput& output = {});
+RunOutcome RunAndWait(const std::string& file, const std::string& parameters,
+                      const std::function<void()>& handle_messages, const ProgramOutput& output = {});

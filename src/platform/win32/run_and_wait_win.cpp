@@ -84,20 +84,20 @@ ProcessRun::ProcessRun(const std::string& file, const std::string& parameters) :
   CloseHandle(started.hThread);
   // The program holds its own copy now: the reading ends when the program's closes.
   pipe_->CloseWriteEnd();
-  result_.started = true;
+  result_.kind = RunOutcome::Kind::Exited;
 }
 
 ProcessRun::~ProcessRun() = default;
 
 void ProcessRun::End() {
-  if (!process_ || result_.ended) return;
-  result_.ended = true;
+  if (!process_ || result_.kind == RunOutcome::Kind::Stopped) return;
+  result_.kind = RunOutcome::Kind::Stopped;
   // Fails only when the process has ended already; the wait covers both.
   TerminateProcess(process_.get(), kEndedExitCode);
   WaitForSingleObject(process_.get(), kEndWaitMs);
 }
 
-RunAndWaitResult ProcessRun::Wait(const std::function<void()>& handle_messages, const ProgramOutput& output) {
+RunOutcome ProcessRun::Wait(const std::function<void()>& handle_messages, const ProgramOutput& output) {
   if (!process_) return result_;
   auto pass_output = [&] {
     const std::string bytes = pipe_->Take();
@@ -116,18 +116,19 @@ RunAndWaitResult ProcessRun::Wait(const std::function<void()>& handle_messages, 
   pass_output();
 
   DWORD code = 0;
+  const bool stopped = result_.kind == RunOutcome::Kind::Stopped;
   if (wait != WAIT_OBJECT_0) {
-    result_.wait_failed = true;
+    if (!stopped) result_.kind = RunOutcome::Kind::WaitFailed;
     result_.error = SystemErrorText(wait_error);
   } else if (!GetExitCodeProcess(process_.get(), &code)) {
-    result_.wait_failed = true;
+    if (!stopped) result_.kind = RunOutcome::Kind::WaitFailed;
     result_.error = SystemErrorText(GetLastError());
   }
   result_.exit_code = code;
   return result_;
 }
 
-RunAndWaitResult RunAndWait(const std::string& file, const std::string& parameters,
-                            const std::function<void()>& handle_messages, const ProgramOutput& output) {
+RunOutcome RunAndWait(const std::string& file, const std::string& parameters,
+                      const std::function<void()>& handle_messages, const ProgramOutput& output) {
   return ProcessRun(file, parameters).Wait(handle_messages, output);
 }
