@@ -45,11 +45,11 @@ class TimedWindow : public JobWindow {
     window_.Busy();
     Mark("busy");
   }
-  void Idle() override {
+  void ControlsIdle() override {
     fetch_end = Clock::now();
     fetch_cpu = CpuSeconds();
     Mark("fetched");
-    window_.Idle();
+    window_.ControlsIdle();
   }
   void Transferred(int64_t bytes, std::optional<int64_t> total) override {
     if (!body_seen_) Mark("body");

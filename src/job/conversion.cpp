@@ -26,17 +26,19 @@ std::string MpegCommandLine(const std::string& temp, const std::string& target) 
 
 std::string EncoderPath(const std::string& exe_folder) { return exe_folder + "ffmpeg.exe"; }
 
-Conversion::Conversion(const JobNames& names, FileSystem& files, EncoderRunner& runner, std::string exe_folder,
-                       std::function<void()> keep_answering, JobStop& stop,
+Conversion::Conversion(Job& job, FileSystem& files, EncoderRunner& runner, std::string exe_folder,
+                       std::function<void()> keep_answering,
                        std::function<void(const ConversionProgress&)> show_progress)
-    : names_(names),
+    : job_(job),
+      names_(job.Names()),
       files_(files),
       runner_(runner),
       exe_folder_(std::move(exe_folder)),
       keep_answering_(std::move(keep_answering)),
       show_progress_(std::move(show_progress)),
-      earlier_(files, names.target),
-      stop_(stop) {}
+      earlier_(files, job.Names().target) {
+  job_.SetConversion(this);
+}
 
 ConversionOutcome Conversion::Run() {
   // The encoder would ask before overwriting, on a console nobody sees; the user has already
@@ -47,13 +49,14 @@ ConversionOutcome Conversion::Run() {
                           "")};
   const std::string failure = names_.format == OutputFormat::Flv ? MoveDownload() : RunEncoder();
   if (!failure.empty()) return {false, Failed(failure, Settle())};
+  const auto flush = job_.Enter(JobStep::Flush);
   return {true, earlier_.Drop([this] { return KeepAnswering(); })};
 }
 
 void Conversion::EndNow() {
   // A copy cannot be ended from here; what it leaves is put right by the next Start.
-  if (!encoding_) return;
-  stop_.Set();
+  if (job_.Step() != JobStep::Encoder) return;
+  job_.Stop().Set();
   Settle();
 }
 
@@ -71,16 +74,12 @@ std::string Conversion::RunEncoder() {
   const std::string parameters = names_.format == OutputFormat::Avi ? AviCommandLine(names_.temp, names_.target)
                                                                     : MpegCommandLine(names_.temp, names_.target);
   const std::string encoder = EncoderPath(exe_folder_);
-  encoding_ = true;
-  Show({names_.format, 0, std::nullopt, false});
   RunOutcome outcome;
-  try {
-    outcome = runner_.Run(encoder, parameters, stop_, [this](std::string_view bytes) { Read(bytes); });
-  } catch (...) {
-    encoding_ = false;
-    throw;
+  {
+    const auto encoding = job_.Enter(JobStep::Encoder);
+    Show({names_.format, 0, std::nullopt, false});
+    outcome = runner_.Run(encoder, parameters, job_.Stop(), [this](std::string_view bytes) { Read(bytes); });
   }
-  encoding_ = false;
   output_.Finish();
   // Only the encoder's own words, and only into the report.
   const std::string said = output_.LastLine().empty() ? "" : ": " + output_.LastLine();
@@ -117,21 +116,22 @@ void Conversion::Show(const ConversionProgress& progress) {
 }
 
 void Conversion::ShowProgressAgain() {
-  if (encoding_ && shown_ && show_progress_) show_progress_(*shown_);
+  if (job_.Step() == JobStep::Encoder && shown_ && show_progress_) show_progress_(*shown_);
 }
 
 // The finished download becomes the target in place; a copy only when the rename fails.
 std::string Conversion::MoveDownload() {
   if (files_.Rename(names_.temp, names_.target)) return "";
+  const auto copy = job_.Enter(JobStep::Copy);
   FileResult copied = files_.CopyReplacing(names_.temp, names_.target, [this] { return KeepAnswering(); });
   if (copied) return "";
-  if (stop_.Stopped()) return "The copy was stopped";
+  if (job_.Stop().Stopped()) return "The copy was stopped";
   return "The copy failed (" + WithoutFullStop(copied.error) + ")";
 }
 
 bool Conversion::KeepAnswering() {
   keep_answering_();
-  return !stop_.Stopped();
+  return !job_.Stop().Stopped();
 }
 
 std::string Conversion::RemoveUnfinished() {

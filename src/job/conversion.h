@@ -11,8 +11,8 @@
 #include "job/earlier_file.h"
 #include "job/encoder_output.h"
 #include "job/encoder_runner.h"
+#include "job/job.h"
 #include "job/job_names.h"
-#include "job/job_stop.h"
 #include "platform/fs/file_system.h"
 
 // Paths stand in double quotes, never escaped.
@@ -27,21 +27,21 @@ struct ConversionOutcome {
   std::string report;
 };
 
-// One job's conversion. Run waits for the encoder (or the copy) while the window's messages are
-// handled; from inside that handling a stop of the job (see JobStop) and EndNow end it early.
+// One job's conversion: its steps Encoder, Copy and Flush (see job.h). Run waits for the encoder
+// (or the copy) while the window's messages are handled; from inside that handling a stop of the
+// job and EndNow end it early.
 class Conversion {
  public:
   // keep_answering handles the window's messages; it runs during a copy and while the new target
   // is written through to the disk. show_progress gets how far the encoder is whenever that changes.
-  Conversion(const JobNames& names, FileSystem& files, EncoderRunner& runner, std::string exe_folder,
-             std::function<void()> keep_answering, JobStop& stop,
-             std::function<void(const ConversionProgress&)> show_progress = {});
+  // The job knows its conversion while it exists.
+  Conversion(Job& job, FileSystem& files, EncoderRunner& runner, std::string exe_folder,
+             std::function<void()> keep_answering, std::function<void(const ConversionProgress&)> show_progress = {});
   Conversion(const Conversion&) = delete;
   Conversion& operator=(const Conversion&) = delete;
+  ~Conversion() { job_.SetConversion(nullptr); }
 
   ConversionOutcome Run();
-  // Whether the encoder runs now, so that Stop has something to end.
-  bool Encoding() const { return encoding_; }
   // Tells how far the encoder is once more (the window showed another job's moments meanwhile).
   void ShowProgressAgain();
   // The program is about to be ended: stops the job, which ends the encoder, and settles the
@@ -62,6 +62,7 @@ class Conversion {
   // Handles the window's messages during a copy or a flush; false once the job is stopped.
   bool KeepAnswering();
 
+  Job& job_;
   const JobNames& names_;
   FileSystem& files_;
   EncoderRunner& runner_;
@@ -69,10 +70,8 @@ class Conversion {
   const std::function<void()> keep_answering_;
   const std::function<void(const ConversionProgress&)> show_progress_;
   EarlierFile earlier_;
-  JobStop& stop_;
   EncoderOutput output_;
   std::optional<ConversionProgress> shown_;
-  bool encoding_ = false;
   bool settled_ = false;
   std::string settled_text_;
 };

@@ -18,7 +18,7 @@ void RecoverSetAside(FileSystem& files, const std::string& target) {
   std::string newest;
   for (int n = 1; n <= kSetAsideNames && files.Exists(SetAsideName(target, n)); ++n) newest = SetAsideName(target, n);
   // When it cannot be renamed the job makes a new target beside it, as when there was none.
-  if (!newest.empty()) files.Rename(newest, target);
+  if (!newest.empty()) files.Rename(newest, target).Drop();
 }
 
 EarlierFile::~EarlierFile() {

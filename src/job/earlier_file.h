@@ -26,7 +26,6 @@ class EarlierFile {
 
   // Moves an existing target to the first free set-aside name; nothing to do when there is none.
   FileResult SetAside();
-  bool Aside() const { return !aside_.empty(); }
   // A new target exists: writes it through to the disk (while_flushing runs meanwhile), then
   // removes the earlier file. It is kept when the new one could not be written through, or when
   // while_flushing returned false (a stop) before that was done: the wait then ends at once.

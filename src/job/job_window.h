@@ -26,9 +26,11 @@ class JobWindow {
   virtual Answer AskYesNo(const std::string& text) = 0;
 
   virtual void TransferStarting() = 0;
+  // The controls in the busy state (a download runs: Stop on, Start and the fields off), and back
+  // in the idle state.
   virtual void Busy() = 0;
+  virtual void ControlsIdle() = 0;
   virtual void Transferred(int64_t bytes, std::optional<int64_t> total) = 0;
-  virtual void Idle() = 0;
   virtual void FetchCompleted() = 0;
   virtual void FetchFailed() = 0;
   // The fetch broke off and waits to try again; called again as each second goes. The bar keeps
@@ -36,7 +38,7 @@ class JobWindow {
   virtual void WaitingToRetry(const RetryWait& wait) = 0;
   // Whether the user has asked to close the window: the job then starts no further try.
   virtual bool CloseRequested() = 0;
-  // The encoder runs and Stop may end it; everything else stays as Idle left it. Told again when
+  // The encoder runs and Stop may end it; everything else stays as ControlsIdle left it. Told again when
   // a job started inside the wait has ended and this encoder still runs.
   virtual void Converting() = 0;
   // How far the encoder is, told when that changes: after Converting, and once more when it has

@@ -39,7 +39,7 @@ bool IsValidVideoId(const std::string& id) {
 std::string InvalidLinkMessage() { return "Invalid link. Example: " + SampleLink(); }
 
 std::optional<JobNames> CheckLink(const LinkCheckInput& input, JobWindow& window, FileSystem& files,
-                                  RunningJobs::Entry& job) {
+                                  Job& job) {
   if (input.link.find(kSiteDomain) == std::string::npos) {
     window.ShowError("No video to download");
     return std::nullopt;

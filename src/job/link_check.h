@@ -6,7 +6,7 @@
 
 #include "job/job_names.h"
 #include "job/job_window.h"
-#include "job/running_jobs.h"
+#include "job/job.h"
 #include "platform/fs/file_system.h"
 
 // Removes every character of code 32 or less from both ends.
@@ -26,8 +26,8 @@ struct LinkCheckInput {
 
 // The job names, or nothing when the job ends here (after its dialog, or when the user
 // declined to overwrite). Changes no control, and no file but a set-aside target it puts back
-// (RecoverSetAside) before asking about the target. job is this job's entry among the running
+// (RecoverSetAside) before asking about the target. job is this job, among the running
 // ones: files another job uses are refused, and the job's own are registered in it before the
 // overwrite question, so a job begun while the question is up finds them taken.
 std::optional<JobNames> CheckLink(const LinkCheckInput& input, JobWindow& window, FileSystem& files,
-                                  RunningJobs::Entry& job);
+                                  Job& job);

@@ -4,6 +4,7 @@
 
 // The display is best effort, as for every progress report.
 void WindowRetryHost::ShowRetryWait(const RetryWait& wait) {
+  job_.MoveTo(JobStep::Wait);
   try {
     window_.WaitingToRetry(wait);
   } catch (const std::exception&) {
@@ -11,6 +12,7 @@ void WindowRetryHost::ShowRetryWait(const RetryWait& wait) {
 }
 
 void WindowRetryHost::EndRetryWait(const RetryWait& wait) {
+  job_.MoveTo(JobStep::Fetch);
   try {
     window_.Transferred(wait.held, wait.total);
   } catch (const std::exception&) {

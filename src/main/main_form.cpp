@@ -45,6 +45,7 @@ T_mainForm::T_mainForm(Application& app, FormServices services)
   OnSize();
   app_.SetMainWindow(hwnd());
   downloader_ = services_.make_downloader(job_window_);
+  end_.Follow(downloader_->Jobs());
   // A failure in the creation handler is reported; the window lives on.
   ui::Guarded([this] { FormCreate(); });
 }
@@ -115,13 +116,13 @@ LRESULT T_mainForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       if ((wp & 0xFFF0) == SC_MINIMIZE && app_.Minimise()) return 0;
       break;
     case WM_CLOSE:
-      if (!downloader_ || end_.CloseNow(downloader_->Jobs())) DestroyWindow(hwnd());
+      if (end_.CloseNow()) DestroyWindow(hwnd());
       return 0;
     case WM_QUERYENDSESSION:
       // A running job would lose its work; the reason shown is the shutdown block's.
-      return !downloader_ || DeferredEnd::SessionMayEnd(downloader_->Jobs()) ? TRUE : FALSE;
+      return end_.SessionMayEnd() ? TRUE : FALSE;
     case WM_ENDSESSION:
-      if (downloader_) end_.SessionEnding(wp != FALSE, *downloader_);
+      end_.SessionEnding(wp != FALSE);
       return 0;
     case WM_DESTROY:
       if (app_.MainWindow() == hwnd()) app_.SetMainWindow(nullptr);

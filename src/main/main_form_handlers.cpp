@@ -64,15 +64,12 @@ void T_mainForm::qorLabelClick() { services_.open(kPartnerBAddress); }
 void T_mainForm::OpenLabelClick() { services_.open(SaveAdvDirectoryEdit.Text()); }
 
 void T_mainForm::StartAdvToolButtonClick() {
-  end_.JobStarting(downloader_->Jobs());
-  {
-    // Counted from the click until the job's error report has been answered; nested jobs (one
-    // may start during another's encoder wait) count too.
-    RunningJobs::Entry job = downloader_->Jobs().Begin();
-    ui::Guarded([&] { downloader_->Run(job); });
-    job_window_.JobEnded();
-  }
-  end_.JobOver(downloader_->Jobs());
+  // Running from the click until the job's error report has been answered; nested jobs (one may
+  // start during another's encoder wait) run too. The first job holds off a log-off, and once the
+  // last is over a close asked for meanwhile is carried out (DeferredEnd).
+  Job job(downloader_->Jobs());
+  ui::Guarded([&] { downloader_->Run(job); });
+  job_window_.JobEnded();
 }
 
 void T_mainForm::StopButtonClick() { downloader_->RequestStop(); }

@@ -71,7 +71,7 @@ void FormJobWindow::Transferred(int64_t bytes, std::optional<int64_t> total) {
   form_.MainStatusBar.Repaint();  // drawn now: the fetch holds the message loop until its next event
 }
 
-void FormJobWindow::Idle() { SetBusy(false); }
+void FormJobWindow::ControlsIdle() { SetBusy(false); }
 
 void FormJobWindow::FetchCompleted() {
   EndRetryText();

@@ -59,7 +59,7 @@ class FormJobWindow final : public JobWindow {
   void TransferStarting() override;
   void Busy() override;
   void Transferred(int64_t bytes, std::optional<int64_t> total) override;
-  void Idle() override;
+  void ControlsIdle() override;
   void FetchCompleted() override;
   void FetchFailed() override;
   void WaitingToRetry(const RetryWait& wait) override;

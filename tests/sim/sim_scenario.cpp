@@ -412,7 +412,7 @@ void Scenario::RunOne(const std::string& label, std::vector<UserAction> actions,
   std::string error;
   bool crashed = false;
   try {
-    RunningJobs::Entry entry = program_->Jobs().Begin();
+    Job entry(program_->Jobs());
     program_->Run(entry);
   } catch (const Error& e) {
     error = e.what();

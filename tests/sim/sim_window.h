@@ -75,7 +75,7 @@ class SimWindow final : public JobWindow {
   void TransferStarting() override {}
   void Busy() override { busy_ = true; }
   void Transferred(int64_t bytes, std::optional<int64_t> total) override;
-  void Idle() override { busy_ = false; }
+  void ControlsIdle() override { busy_ = false; }
   void FetchCompleted() override;
   void FetchFailed() override;
   void WaitingToRetry(const RetryWait& wait) override;

@@ -19,7 +19,7 @@ void FakeJobWindow::Busy() {
   moments.push_back("busy");
 }
 
-void FakeJobWindow::Idle() {
+void FakeJobWindow::ControlsIdle() {
   busy = false;
   moments.push_back("idle");
 }

@@ -68,7 +68,7 @@ class FakeJobWindow : public JobWindow {
   void TransferStarting() override { moments.push_back("starting"); }
   void Busy() override;
   void Transferred(int64_t bytes, std::optional<int64_t> total) override;
-  void Idle() override;
+  void ControlsIdle() override;
   void FetchCompleted() override { moments.push_back("completed"); }
   void FetchFailed() override { moments.push_back("failed"); }
   void WaitingToRetry(const RetryWait& wait) override;

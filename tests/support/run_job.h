@@ -1,8 +1,8 @@
 #pragma once
-// One whole job as a click runs it: registered among the running jobs for as long as it runs.
+// One whole job as a click runs it: on the running jobs for as long as it runs.
 #include "job/downloader.h"
 
 inline void RunJob(Downloader& downloader) {
-  RunningJobs::Entry job = downloader.Jobs().Begin();
+  Job job(downloader.Jobs());
   downloader.Run(job);
 }

@@ -100,12 +100,12 @@ TEST_F(ProgressTest, AStartingTransferResetsTheBarAndKeepsTheText) {
 
 TEST_F(ProgressTest, BusyAndIdleSetTheSixControls) {
   const Enabled idle{true, true, true, true, true, false};
-  adapter_->Idle();
+  adapter_->ControlsIdle();
   EXPECT_EQ(Controls(), idle);
   adapter_->Busy();
   EXPECT_EQ(Controls(), (Enabled{false, false, false, false, false, true}));
   EXPECT_EQ(taskbar_, (std::vector<Taskbar>{{TBPF_INDETERMINATE, 0}})) << "until the first length is known";
-  adapter_->Idle();
+  adapter_->ControlsIdle();
   EXPECT_EQ(Controls(), idle);
 }
 
@@ -137,12 +137,12 @@ class EnableOrder {
 
 // One by one in the rows' order; Stop goes off first and comes on last.
 TEST_F(ProgressTest, TheSixControlsSwitchInTheirRowsOrder) {
-  adapter_->Idle();
+  adapter_->ControlsIdle();
   EnableOrder order(*form_);
   adapter_->Busy();
   EXPECT_EQ(order.seen, (std::vector<std::string>{"-Start", "-Folder", "-Open", "-Format", "-Link", "+Stop"}));
   order.seen.clear();
-  adapter_->Idle();
+  adapter_->ControlsIdle();
   EXPECT_EQ(order.seen, (std::vector<std::string>{"-Stop", "+Start", "+Folder", "+Open", "+Format", "+Link"}));
 }
 
@@ -162,7 +162,7 @@ TEST_F(ProgressTest, TheFetchsEndsAndTheJobsEndOnTheBarAndTheButton) {
   adapter_->FetchFailed();
   EXPECT_EQ(Bar().ProgressPosition(), 30) << "a failed fetch leaves the bar where it was";
   EXPECT_EQ(taskbar_.back(), (Taskbar{TBPF_ERROR, 100}));
-  adapter_->Idle();
+  adapter_->ControlsIdle();
   EXPECT_EQ(taskbar_.back(), (Taskbar{TBPF_ERROR, 100}));
   adapter_->JobEnded();
   EXPECT_EQ(taskbar_.back(), (Taskbar{TBPF_NOPROGRESS, 0}));

@@ -24,12 +24,18 @@ class ExistingFiles final : public FileSystem {
   FileResult Flush(const std::string&, const std::function<bool()>&) override { return {false, "not here"}; }
 };
 
-// The link check of a job begun now, among the running ones; its entry ends with the check.
+// The link check of a job begun now, among the running ones; the job ends with the check.
 std::optional<JobNames> Check(const LinkCheckInput& input, JobWindow& window, FileSystem& files,
-                              RunningJobs& running) {
-  RunningJobs::Entry job = running.Begin();
+                              JobStack& running) {
+  Job job(running);
   return CheckLink(input, window, files, job);
 }
+
+// A job that runs with names already known.
+struct NamedJob {
+  NamedJob(JobStack& running, const JobNames& names) : job(running) { job.SetNames(names); }
+  Job job;
+};
 
 const std::string kSample = "http://youtube.com/watch?v=tcxhOGyrCtI";
 const std::string kNoVideo = "error: No video to download";
@@ -47,7 +53,7 @@ TEST_P(LinkCheckTable, RefusesOrTakesTheIdentifier) {
   const LinkCase& c = GetParam();
   FakeJobWindow window;
   ExistingFiles files;
-  RunningJobs running;
+  JobStack running;
   std::optional<JobNames> names = Check({c.link, "C:\\Videos", 0}, window, files, running);
   if (c.dialog.empty()) {
     ASSERT_TRUE(names);
@@ -90,7 +96,7 @@ TEST_P(JobNamesTable, FormsTargetTemporaryFileAndAddress) {
   const NamesCase& c = GetParam();
   FakeJobWindow window;
   ExistingFiles files;
-  RunningJobs running;
+  JobStack running;
   std::optional<JobNames> names = Check({c.link, c.folder, c.format}, window, files, running);
   ASSERT_TRUE(names);
   EXPECT_EQ(names->target, c.target);
@@ -130,7 +136,7 @@ TEST_P(OverwriteQuestion, OnlyNoEndsTheJob) {
   window.answers = {GetParam().answer};
   ExistingFiles files;
   files.files = {"C:\\Videos\\tcxhOGyrCtI.flv"};
-  RunningJobs running;
+  JobStack running;
   std::optional<JobNames> names = Check({kSample, "C:\\Videos", 2}, window, files, running);
   EXPECT_EQ(names.has_value(), GetParam().goes_on);
   EXPECT_EQ(window.dialogs, std::vector<std::string>{
@@ -145,14 +151,14 @@ TEST(LinkCheck, NoQuestionWithoutAnExistingTarget) {
   FakeJobWindow window;
   ExistingFiles files;
   files.files = {"C:\\Videos\\tcxhOGyrCtI.avi"};  // another format's file
-  RunningJobs running;
+  JobStack running;
   EXPECT_TRUE(Check({kSample, "C:\\Videos", 2}, window, files, running));
   EXPECT_TRUE(window.dialogs.empty());
 }
 
 TEST(LinkCheck, RefusesTheFilesOfARunningJob) {
-  RunningJobs running;
-  RunningJobs::Entry entry = running.Begin(MakeJobNames("tcxhOGyrCtI", "C:\\Videos", 0));
+  JobStack running;
+  NamedJob entry(running, MakeJobNames("tcxhOGyrCtI", "C:\\Videos", 0));
   ExistingFiles files;
   files.files = {"C:\\Videos\\tcxhOGyrCtI.avi"};
   for (const std::string folder : {"C:\\Videos", "c:\\VIDEOS\\", "C:/Videos"}) {
@@ -177,7 +183,7 @@ class QuestionWindow final : public FakeJobWindow {
 };
 
 TEST(LinkCheck, AJobsFilesAreTakenWhileItsOverwriteQuestionIsUp) {
-  RunningJobs running;
+  JobStack running;
   ExistingFiles files;
   files.files = {"C:\\Videos\\tcxhOGyrCtI.avi"};
   for (const Answer answer : {Answer::Yes, Answer::No}) {
@@ -189,31 +195,31 @@ TEST(LinkCheck, AJobsFilesAreTakenWhileItsOverwriteQuestionIsUp) {
       EXPECT_FALSE(Check({kSample, "C:\\Videos", 0}, second, files, running));
       second_dialogs = second.dialogs;
     };
-    RunningJobs::Entry job = running.Begin();
+    Job job(running);
     EXPECT_EQ(CheckLink({kSample, "C:\\Videos", 0}, window, files, job).has_value(), answer == Answer::Yes);
     ASSERT_EQ(second_dialogs.size(), 1u);
     EXPECT_EQ(second_dialogs[0].rfind("error: Another job is still working on \"C:\\Videos\\tcxhOGyrCtI.avi\"", 0),
               0u)
         << second_dialogs[0];
-    // The entry holds the files for as long as the job runs, and not a moment longer.
+    // The job holds the files for as long as the job runs, and not a moment longer.
     EXPECT_TRUE(running.Uses("C:\\Videos\\tcxhOGyrCtI.avi"));
   }
   EXPECT_TRUE(running.Empty());
 }
 
 TEST(LinkCheck, AFinishedJobNoLongerHoldsItsFiles) {
-  RunningJobs running;
-  { RunningJobs::Entry entry = running.Begin(MakeJobNames("tcxhOGyrCtI", "C:\\Videos", 0)); }
+  JobStack running;
+  { NamedJob entry(running, MakeJobNames("tcxhOGyrCtI", "C:\\Videos", 0)); }
   FakeJobWindow window;
   ExistingFiles files;
   EXPECT_TRUE(Check({kSample, "C:\\Videos", 0}, window, files, running));
   EXPECT_TRUE(running.Empty());
 }
 
-TEST(RunningJobs, AJobBegunBeforeItsFilesAreKnownCountsButHoldsNoFile) {
-  RunningJobs running;
+TEST(JobStack, AJobBegunBeforeItsFilesAreKnownCountsButHoldsNoFile) {
+  JobStack running;
   {
-    RunningJobs::Entry begun = running.Begin();
+    Job begun(running);
     EXPECT_FALSE(running.Empty());
     EXPECT_FALSE(running.Uses(""));
     EXPECT_FALSE(running.Uses("C:\\Videos\\tcxhOGyrCtI.avi"));

@@ -206,7 +206,9 @@ TEST_F(FetchProgressTest, ACountHeldBackByATryEndedGivesWayToTheRetryWaits) {
   for (bool wait_shown : {true, false}) {
     SCOPED_TRACE(wait_shown ? "a wait shown" : "no wait shown");
     window_.transfers.clear();
-    WindowRetryHost host(window_, progress_);
+    JobStack jobs;
+    Job job(jobs);
+    WindowRetryHost host(window_, progress_, job);
     const int start = wait_shown ? 0 : 1000;
     At(start);
     progress_.WorkBegin(1000);

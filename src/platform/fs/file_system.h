@@ -9,11 +9,14 @@
 
 #include "platform/http/body_file.h"
 
-// The outcome of an operation whose failure the caller reports: the system's text on failure.
-struct FileResult {
+// The outcome of an operation whose failure the caller reports: the system's text on failure. It
+// is read or dropped by name: a failure nobody looks at is a choice, written as one.
+struct [[nodiscard]] FileResult {
   bool ok = true;
   std::string error;
   explicit operator bool() const { return ok; }
+  // What follows is the same whether or not the operation succeeded (say, the next Start puts it right).
+  void Drop() const {}
 };
 
 // An open file, read-write and shared with nobody; closed when destroyed.
