@@ -9,28 +9,23 @@
 #include "platform/http/body_file.h"
 
 // The temporary file as the fetch writes it, knowing whether what it holds may become the video.
-class ProvenFile final : public BodyFile {
+class ProvenFile final : public ForwardingBodyFile {
  public:
-  explicit ProvenFile(BodyFile& file) : file_(file), proven_(file.Position() == 0) {}
+  explicit ProvenFile(BodyFile& file) : ForwardingBodyFile(file), proven_(file.Position() == 0) {}
 
   void Write(const char* data, size_t size) override {
     file_.Write(data, size);
     if (size > 0) proven_ = true;
   }
-  void Reserve(int64_t size) override { file_.Reserve(size); }
-  void CutAtPosition() override { file_.CutAtPosition(); }
   void Empty() override {
     file_.Empty();
     proven_ = true;
   }
-  int64_t Position() const override { return file_.Position(); }
-  void ReadBack(int64_t offset, char* data, size_t size) override { file_.ReadBack(offset, data, size); }
 
   // How many bytes from the file's start may become the video: all up to the position once they
   // were received or proved, none before.
   int64_t VideoBytes() const { return proven_ ? file_.Position() : 0; }
 
  private:
-  BodyFile& file_;
   bool proven_;
 };

@@ -12,22 +12,16 @@
 namespace {
 
 // The file as one try sees it, counting the bytes the try adds.
-class CountedFile final : public BodyFile {
+class CountedFile final : public ForwardingBodyFile {
  public:
-  explicit CountedFile(BodyFile& file) : file_(file) {}
+  using ForwardingBodyFile::ForwardingBodyFile;
   void Write(const char* data, size_t size) override {
     file_.Write(data, size);
     written_ += static_cast<int64_t>(size);
   }
-  void Reserve(int64_t size) override { file_.Reserve(size); }
-  void CutAtPosition() override { file_.CutAtPosition(); }
-  void Empty() override { file_.Empty(); }
-  int64_t Position() const override { return file_.Position(); }
-  void ReadBack(int64_t offset, char* data, size_t size) override { file_.ReadBack(offset, data, size); }
   int64_t Written() const { return written_; }
 
  private:
-  BodyFile& file_;
   int64_t written_ = 0;
 };
 

@@ -21,3 +21,19 @@ class BodyFile {
   // be read.
   virtual void ReadBack(int64_t offset, char* data, size_t size) = 0;
 };
+
+// A view of another BodyFile that passes every call on to it: a wrapper derives from it and
+// overrides only what it does differently.
+class ForwardingBodyFile : public BodyFile {
+ public:
+  explicit ForwardingBodyFile(BodyFile& file) : file_(file) {}
+  void Write(const char* data, size_t size) override { file_.Write(data, size); }
+  void Reserve(int64_t size) override { file_.Reserve(size); }
+  void CutAtPosition() override { file_.CutAtPosition(); }
+  void Empty() override { file_.Empty(); }
+  int64_t Position() const override { return file_.Position(); }
+  void ReadBack(int64_t offset, char* data, size_t size) override { file_.ReadBack(offset, data, size); }
+
+ protected:
+  BodyFile& file_;
+};

@@ -6,7 +6,7 @@
 const char kVideoChanged[] = "The video changed on the server while it was being fetched";
 
 ContinuedFile::ContinuedFile(BodyFile& file, int64_t first, int64_t last)
-    : file_(file), next_(first), held_(file.Position()), last_(last) {}
+    : ForwardingBodyFile(file), next_(first), held_(file.Position()), last_(last) {}
 
 void ContinuedFile::Write(const char* data, size_t size) {
   if (size == 0) return;

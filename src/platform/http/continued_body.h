@@ -9,22 +9,17 @@
 // The file as seen by the reader of a 206 body for bytes first to last of the file. Bytes below
 // what the file held at the start must equal what it holds (otherwise FetchFailure kChanged, and
 // nothing of that piece is written); the rest is appended; a byte past last is kChanged too.
-class ContinuedFile final : public BodyFile {
+class ContinuedFile final : public ForwardingBodyFile {
  public:
   ContinuedFile(BodyFile& file, int64_t first, int64_t last);
 
   void Write(const char* data, size_t size) override;
   void Reserve(int64_t) override {}  // the client sizes the file itself, once
-  void CutAtPosition() override { file_.CutAtPosition(); }
-  void Empty() override { file_.Empty(); }
-  int64_t Position() const override { return file_.Position(); }
-  void ReadBack(int64_t offset, char* data, size_t size) override { file_.ReadBack(offset, data, size); }
 
   // The file offset after the last byte received.
   int64_t Next() const { return next_; }
 
  private:
-  BodyFile& file_;
   int64_t next_;
   const int64_t held_;
   const int64_t last_;
