@@ -13,6 +13,7 @@
 #include "platform/http/http_request.h"
 #include "platform/http/http_response.h"
 #include "platform/http/http_url.h"
+#include "platform/scope_exit.h"
 
 namespace {
 
@@ -79,10 +80,7 @@ class Client : public HttpClient {
 
   void Get(const std::string& url, BodyFile& file, ResumeState& resume) override {
     // Nothing of one fetch (connection, cookies) is kept for the next.
-    struct EndOfFetch {
-      Client* c;
-      ~EndOfFetch() { c->Drop(); }
-    } end{this};
+    const ScopeExit end([this] { Drop(); });
     cookies_ = CookieJar();
     HttpUrl target = ParseHttpUrl(url);
     // Where the bytes asked for start: a little below what the file holds, so that what is sent
@@ -205,10 +203,7 @@ class Client : public HttpClient {
   BodyEnd DropBody(const BodyFraming& framing, int pause_ms, bool counted) {
     UncountedEvents uncounted(events_);
     if (!counted) reader_.SetEvents(&uncounted);
-    struct RestoreEvents {
-      Client* c;
-      ~RestoreEvents() { c->reader_.SetEvents(c->events_); }
-    } restore{this};
+    const ScopeExit restore([this] { reader_.SetEvents(events_); });
     return reader_.ReadBody(framing, nullptr, pause_ms);
   }
 
@@ -274,10 +269,7 @@ class Client : public HttpClient {
     WholeFileEvents whole(events_, range->first, held);
     if (events_) events_->WorkBegin(range->complete);
     reader_.SetEvents(&whole);
-    struct RestoreEvents {
-      Client* c;
-      ~RestoreEvents() { c->reader_.SetEvents(c->events_); }
-    } restore{this};
+    const ScopeExit restore([this] { reader_.SetEvents(events_); });
     if (ReadSuccessBody(framing, part, file, keep)) return std::nullopt;
     if (part.Next() != range->last + 1) {
       // A body framed by the close (or by chunks) that ended before the range did.
