@@ -42,7 +42,6 @@ class HttpConnection final : public Connection {
   bool CanReuse(const std::string& host, int port) override;
   void SendAll(const std::string& data) override;
   void Close() override { socket_.Close(); }
-  bool IsOpen() const { return socket_.IsOpen(); }
   void Disconnect() override;
 
   Result Read(char* buffer, size_t size, size_t* got, int pause_ms) override;

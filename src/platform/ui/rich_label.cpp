@@ -1,8 +1,8 @@
 #include "platform/ui/rich_label.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "platform/ascii.h"
 #include "platform/ui/font.h"
 
 namespace ui {
@@ -13,7 +13,7 @@ bool TagAt(const std::string& s, size_t i, const char* tag) {
   const size_t n = std::char_traits<char>::length(tag);
   if (s.size() - i < n) return false;
   for (size_t k = 0; k < n; ++k)
-    if (std::tolower(static_cast<unsigned char>(s[i + k])) != tag[k]) return false;
+    if (AsciiLower(s[i + k]) != tag[k]) return false;
   return true;
 }
 
