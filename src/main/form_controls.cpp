@@ -2,7 +2,14 @@
 
 namespace {
 
-constexpr int kBusyRows = 6;
+// The controls a download switches, counted from the layout.
+constexpr int CountBusyRows() {
+  int rows = 0;
+  for (const ControlPlace& place : kDesignedLayout)
+    if (place.when_busy != WhenBusy::Kept) ++rows;
+  return rows;
+}
+constexpr int kBusyRows = CountBusyRows();
 
 // In the order of their busy rows, not of the layout's.
 void SetEnabledWhere(const ControlTable& controls, WhenBusy when, bool enabled) {
@@ -13,15 +20,18 @@ void SetEnabledWhere(const ControlTable& controls, WhenBusy when, bool enabled) 
 
 // Every control that a download switches has its place in the order, and no two share one.
 constexpr bool BusyRowsAreWhole() {
-  int seen = 0;
+  bool seen[kControlCount + 1] = {};
   for (const ControlPlace& place : kDesignedLayout) {
     const bool switched = place.when_busy != WhenBusy::Kept;
     if (switched != (place.busy_row >= 1 && place.busy_row <= kBusyRows)) return false;
-    if (switched) seen |= 1 << place.busy_row;
+    if (switched) {
+      if (seen[place.busy_row]) return false;
+      seen[place.busy_row] = true;
+    }
   }
-  return seen == ((1 << (kBusyRows + 1)) - 2);
+  return true;
 }
-static_assert(BusyRowsAreWhole(), "each switched control needs its own busy_row, 1 to 6");
+static_assert(BusyRowsAreWhole(), "each switched control needs its own busy_row, from 1 to the number switched");
 
 }  // namespace
 
