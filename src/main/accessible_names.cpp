@@ -1,6 +1,6 @@
 #include "main/accessible_names.h"
 
-#include "main/form_controls.h"
+#include "main/control_table.h"
 #include "platform/ui/window_text.h"
 
 std::string LabelName(const std::string& label) {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/ui/press_tracker.h"
+#include "platform/ui/click_source.h"
 #include "platform/ui/accessible.h"
 #include "platform/ui/auto_width.h"
 #include "platform/ui/custom_window.h"

@@ -1,4 +1,4 @@
-#include "main/form_controls.h"
+#include "main/control_table.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/ui/press_tracker.h"
+#include "platform/ui/click_source.h"
 
 #include <windowsx.h>
 
