@@ -23,7 +23,7 @@
 //              next look, every 20 ms; then as for the fetch. When the answer that brought the
 //              stop showed the video changed on the server, the change wins: the job fails with
 //              its text, and nothing becomes the video.
-//   Encoder    ffmpeg.exe runs (conversion.cpp; started and awaited by encoder_runner_win.cpp,
+//   Encoder    ffmpeg.exe runs (conversion.cpp; started and awaited by process_encoder_runner_win.cpp,
 //              whose JobStop::AtOnce ends that process, and only it, before Stop returns). The
 //              conversion fails as stopped: the earlier file back, the unfinished target removed,
 //              the download kept as the `_` file for a later Start.

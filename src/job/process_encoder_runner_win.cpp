@@ -1,6 +1,5 @@
-#include <windows.h>
+#include "job/process_encoder_runner.h"
 
-#include "job/job_services.h"
 #include "platform/win32/run_and_wait.h"
 
 namespace {
@@ -23,26 +22,8 @@ class ProcessEncoderRunner final : public EncoderRunner {
   JobWindow& window_;
 };
 
-std::string ExecutableFolder() {
-  std::string path(MAX_PATH, '\0');
-  for (;;) {
-    DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length < path.size()) {
-      path.resize(length);
-      break;
-    }
-    path.resize(path.size() * 2);
-  }
-  return path.substr(0, path.find_last_of('\\') + 1);
-}
-
 }  // namespace
 
-JobServices MakeRealServices(JobWindow& window) {
-  JobServices services;
-  services.make_client = [] { return MakeHttpClient(); };
-  services.files = MakeFileSystem();
-  services.runner = std::make_unique<ProcessEncoderRunner>(window);
-  services.exe_folder = ExecutableFolder();
-  return services;
+std::unique_ptr<EncoderRunner> MakeProcessEncoderRunner(JobWindow& window) {
+  return std::make_unique<ProcessEncoderRunner>(window);
 }
