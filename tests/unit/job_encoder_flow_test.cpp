@@ -5,12 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "job/downloader.h"
-#include "platform/error.h"
 #include "tests/support/fake_http_client.h"
-#include "tests/support/fake_job_window.h"
+#include "tests/support/job_fixture.h"
 #include "tests/support/job_test_folder.h"
-#include "tests/support/run_job.h"
 #ifndef _WIN32
 #include "tests/support/posix_runner.h"
 #endif
@@ -23,7 +20,7 @@ const std::string kCrashCode = "0xC0000005";
 const std::string kCrashCode = "139";  // killed by SIGSEGV
 #endif
 
-class EncoderFlow : public ::testing::Test {
+class EncoderFlow : public JobFixture<> {
  protected:
   EncoderFlow() {
     std::filesystem::create_directories(OnDisk(app));
@@ -40,16 +37,7 @@ class EncoderFlow : public ::testing::Test {
 #endif
     services.make_client = http.Factory();
     services.exe_folder = app + "\\";
-    downloader = std::make_unique<Downloader>(window, std::move(services));
-  }
-
-  std::string Run() {
-    try {
-      RunJob(*downloader);
-      return "";
-    } catch (const Error& error) {
-      return error.what();
-    }
+    MakeDownloader(std::move(services));
   }
 
   void Control(const std::string& lines) { WriteFile(app + "\\ffmpeg_control.txt", lines); }
@@ -75,9 +63,7 @@ class EncoderFlow : public ::testing::Test {
   const std::string app = folder / "app";
   const std::string save = folder / "My Videos";
   const std::string target = save + "\\abcdefghijk";
-  FakeJobWindow window;
   FakeHttp http;
-  std::unique_ptr<Downloader> downloader;
 };
 
 TEST_F(EncoderFlow, AviAndMpegArgumentsArriveIntact) {

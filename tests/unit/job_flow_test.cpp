@@ -2,44 +2,29 @@
 // fresh folder, and a recording encoder runner.
 #include <gtest/gtest.h>
 
-#include "job/downloader.h"
-#include "platform/error.h"
 #include "tests/support/fake_http_client.h"
-#include "tests/support/fake_job_window.h"
-#include "tests/support/fake_runner.h"
 #include "tests/support/faulty_files.h"
+#include "tests/support/job_fixture.h"
 #include "tests/support/job_test_folder.h"
-#include "tests/support/run_job.h"
 
 namespace {
 
 using Moments = std::vector<std::string>;
 
-class JobFlow : public ::testing::Test {
+class JobFlow : public JobFixture<> {
  protected:
   JobFlow() {
     window.link = "http://youtube.com/watch?v=abcdefghijk";
     window.folder = folder.str();
     window.format = 2;
-    MakeDownloader(MakeFileSystem());
-  }
-
-  void MakeDownloader(std::unique_ptr<FileSystem> files) {
-    JobServices services;
-    services.make_client = http.Factory();
-    services.files = std::move(files);
-    auto fake_runner = std::make_unique<FakeRunner>();
-    runner = fake_runner.get();
-    services.runner = std::move(fake_runner);
-    services.exe_folder = "X:\\app\\";
-    downloader = std::make_unique<Downloader>(window, std::move(services));
+    MakeDownloader(FakeServices(http.Factory()));
   }
 
   // A new job object whose file operations fail where the test says.
   FaultyFiles& UseFaultyFiles() {
     auto files = std::make_unique<FaultyFiles>();
     FaultyFiles& faulty = *files;
-    MakeDownloader(std::move(files));
+    MakeDownloader(FakeServices(http.Factory(), std::move(files)));
     return faulty;
   }
 
@@ -52,13 +37,11 @@ class JobFlow : public ::testing::Test {
 
   // The job's error text, or "" when it ended without one.
   std::string Run() {
-    try {
-      RunJob(*downloader);
-      return "";
-    } catch (const Error& error) {
+    const std::string report = JobFixture::Run();
+    if (!report.empty()) {
       EXPECT_EQ(http.clients_alive, 0) << "client released before the report";
-      return error.what();
     }
+    return report;
   }
 
   // The window as a fetch that ran to its end (or was stopped) leaves it.
@@ -69,10 +52,7 @@ class JobFlow : public ::testing::Test {
   }
 
   JobTestFolder folder;
-  FakeJobWindow window;
   FakeHttp http;
-  FakeRunner* runner = nullptr;
-  std::unique_ptr<Downloader> downloader;
 };
 
 TEST_F(JobFlow, CompleteFlvBecomesTheTargetAndTheTemporaryFileGoes) {

@@ -2,52 +2,33 @@
 // the proxy (the fetch address names the cache host).
 #include <gtest/gtest.h>
 
-#include "job/downloader.h"
-#include "platform/error.h"
-#include "tests/support/fake_job_window.h"
 #include "tests/support/fake_retry_host.h"
-#include "tests/support/fake_runner.h"
 #include "tests/support/guarded_clients.h"
+#include "tests/support/job_fixture.h"
 #include "tests/support/job_test_folder.h"
-#include "tests/support/run_job.h"
 #include "tests/support/script_server.h"
 
 namespace {
 
-class HttpJobFlow : public ::testing::Test {
+class HttpJobFlow : public JobFixture<> {
  protected:
   HttpJobFlow() {
     window.AskForTheTestVideo(folder.str(), server.port());
-    JobServices services;
-    services.make_client = clients.Factory();
-    services.files = MakeFileSystem();
-    services.runner = std::make_unique<FakeRunner>();
-    services.exe_folder = "X:\\app\\";
+    JobServices services = FakeServices(clients.Factory());
     // The retries' waits pass on a clock of the test's, not in real time.
     services.retry_clock = clock.Clock();
-    downloader = std::make_unique<Downloader>(window, std::move(services));
+    MakeDownloader(std::move(services));
   }
 
   void TearDown() override { EXPECT_FALSE(clients.fired()) << "a fetch was still running after 10 s"; }
-
-  std::string Run() {
-    try {
-      RunJob(*downloader);
-      return "";
-    } catch (const Error& error) {
-      return error.what();
-    }
-  }
 
   std::string Target() const { return folder / "abcdefghijk.flv"; }
   std::string Temp() const { return Target() + "_"; }
 
   JobTestFolder folder;
-  FakeJobWindow window;
   FakeRetryHost clock;
   GuardedClients clients;
   ScriptServer server;
-  std::unique_ptr<Downloader> downloader;
 };
 
 TEST_F(HttpJobFlow, CompleteFetchThroughTheProxy) {

@@ -5,14 +5,10 @@
 
 #include <optional>
 
-#include "job/downloader.h"
-#include "platform/error.h"
 #include "tests/support/fake_http_client.h"
-#include "tests/support/fake_job_window.h"
-#include "tests/support/fake_runner.h"
 #include "tests/support/faulty_files.h"
+#include "tests/support/job_fixture.h"
 #include "tests/support/job_test_folder.h"
-#include "tests/support/run_job.h"
 
 namespace {
 
@@ -58,7 +54,7 @@ std::vector<Row> Rows() {
   return rows;
 }
 
-class Leftovers : public ::testing::TestWithParam<Row> {
+class Leftovers : public JobFixture<::testing::TestWithParam<Row>> {
  protected:
   Leftovers() {
     window.link = "http://youtube.com/watch?v=abcdefghijk";
@@ -66,14 +62,7 @@ class Leftovers : public ::testing::TestWithParam<Row> {
     window.format = GetParam().format;
     auto faulty = std::make_unique<FaultyFiles>();
     files = faulty.get();
-    auto fake_runner = std::make_unique<FakeRunner>();
-    runner = fake_runner.get();
-    JobServices services;
-    services.make_client = http.Factory();
-    services.files = std::move(faulty);
-    services.runner = std::move(fake_runner);
-    services.exe_folder = "X:\\app\\";
-    downloader = std::make_unique<Downloader>(window, std::move(services));
+    MakeDownloader(FakeServices(http.Factory(), std::move(faulty)));
   }
 
   std::string Target() const {
@@ -84,22 +73,15 @@ class Leftovers : public ::testing::TestWithParam<Row> {
   // Every report of the job: the one it ends with and any it showed.
   std::vector<std::string> RunAndCollectReports() {
     std::vector<std::string> reports;
-    try {
-      RunJob(*downloader);
-    } catch (const Error& error) {
-      reports.push_back(error.what());
-    }
+    if (const std::string report = Run(); !report.empty()) reports.push_back(report);
     for (const std::string& dialog : window.dialogs)
       if (dialog.rfind("error: ", 0) == 0) reports.push_back(dialog.substr(7));
     return reports;
   }
 
   JobTestFolder folder;
-  FakeJobWindow window;
   FakeHttp http;
   FaultyFiles* files = nullptr;
-  FakeRunner* runner = nullptr;
-  std::unique_ptr<Downloader> downloader;
 };
 
 TEST_P(Leftovers, NothingLostAndNothingHalfMade) {

@@ -2,14 +2,10 @@
 // tries are spent, and a later Start that continues what was kept.
 #include <gtest/gtest.h>
 
-#include "job/downloader.h"
-#include "platform/error.h"
-#include "tests/support/fake_job_window.h"
 #include "tests/support/fake_retry_host.h"
-#include "tests/support/fake_runner.h"
 #include "tests/support/guarded_clients.h"
+#include "tests/support/job_fixture.h"
 #include "tests/support/job_test_folder.h"
-#include "tests/support/run_job.h"
 #include "tests/support/script_server.h"
 
 namespace {
@@ -23,29 +19,16 @@ std::string Part(int64_t first) {
          kBody.substr(static_cast<size_t>(first));
 }
 
-class ResumeJobFlow : public ::testing::Test {
+class ResumeJobFlow : public JobFixture<> {
  protected:
   ResumeJobFlow() {
     window.AskForTheTestVideo(folder.str(), server.port());
-    JobServices services;
-    services.make_client = clients.Factory();
-    services.files = MakeFileSystem();
-    services.runner = std::make_unique<FakeRunner>();
-    services.exe_folder = "X:\\app\\";
+    JobServices services = FakeServices(clients.Factory());
     services.retry_clock = clock.Clock();
-    downloader = std::make_unique<Downloader>(window, std::move(services));
+    MakeDownloader(std::move(services));
   }
 
   void TearDown() override { EXPECT_FALSE(clients.fired()) << "a fetch was still running after 10 s"; }
-
-  std::string Run() {
-    try {
-      RunJob(*downloader);
-      return "";
-    } catch (const Error& error) {
-      return error.what();
-    }
-  }
 
   std::string Target() const { return folder / "abcdefghijk.flv"; }
   std::string Temp() const { return Target() + "_"; }
@@ -56,11 +39,9 @@ class ResumeJobFlow : public ::testing::Test {
   }
 
   JobTestFolder folder;
-  FakeJobWindow window;
   GuardedClients clients;
   FakeRetryHost clock;  // only its clock
   ScriptServer server;
-  std::unique_ptr<Downloader> downloader;
 };
 
 TEST_F(ResumeJobFlow, ABrokenTransferIsContinuedAndTheCountNeverGoesBack) {

@@ -3,18 +3,14 @@
 // keeps the earlier file.
 #include <gtest/gtest.h>
 
-#include "job/downloader.h"
 #include "job/earlier_file.h"
-#include "platform/error.h"
 #include "platform/http/continued_body.h"
 #include "tests/support/fake_http_client.h"
-#include "tests/support/fake_job_window.h"
 #include "tests/support/fake_retry_host.h"
-#include "tests/support/fake_runner.h"
 #include "tests/support/faulty_files.h"
 #include "tests/support/guarded_clients.h"
+#include "tests/support/job_fixture.h"
 #include "tests/support/job_test_folder.h"
-#include "tests/support/run_job.h"
 #include "tests/support/script_server.h"
 
 namespace {
@@ -28,7 +24,7 @@ std::string Part(int64_t first, int64_t sent) {
          kBody.substr(static_cast<size_t>(first), static_cast<size_t>(sent));
 }
 
-class StopFlow : public ::testing::Test {
+class StopFlow : public JobFixture<> {
  protected:
   StopFlow() {
     window.AskForTheTestVideo(folder.str(), server.port());
@@ -36,34 +32,22 @@ class StopFlow : public ::testing::Test {
 
   void TearDown() override { EXPECT_FALSE(clients.fired()) << "a fetch was still running after 10 s"; }
 
-  // Runs one job through the real client, or through fake when given.
+  // Runs one job, on files, through the real client, or through fake when given.
   std::string Run(FakeHttp* fake = nullptr) {
-    JobServices services;
-    services.make_client = fake ? fake->Factory() : clients.Factory();
-    services.files = std::move(files);
-    services.runner = std::move(runner);
-    services.exe_folder = "X:\\app\\";
+    JobServices services = FakeServices(fake ? fake->Factory() : clients.Factory(), std::move(files));
     services.retry_clock = clock.Clock();
-    downloader = std::make_unique<Downloader>(window, std::move(services));
-    try {
-      RunJob(*downloader);
-      return "";
-    } catch (const Error& error) {
-      return error.what();
-    }
+    MakeDownloader(std::move(services));
+    return JobFixture::Run();
   }
 
   std::string Target() const { return folder / (window.format == 0 ? "abcdefghijk.avi" : "abcdefghijk.flv"); }
   std::string Temp() const { return Target() + "_"; }
 
   JobTestFolder folder;
-  FakeJobWindow window;
   GuardedClients clients;
   FakeRetryHost clock;  // only its clock
   ScriptServer server;
-  std::unique_ptr<FileSystem> files = MakeFileSystem();
-  std::unique_ptr<EncoderRunner> runner = std::make_unique<FakeRunner>();
-  std::unique_ptr<Downloader> downloader;
+  std::unique_ptr<FileSystem> files = MakeFileSystem();  // the next job's
 };
 
 // The user agreed to replace the video; a file kept from before is continued, and Stop comes
@@ -98,7 +82,6 @@ TEST_F(StopFlow, BeforeAByteIsReceivedOrProvedNothingIsMadeOrReplaced) {
         if (moment.busy_first ? !window.waits.empty() : ++looks == 20) downloader->RequestStop();
       };
       files = MakeFileSystem();
-      runner = std::make_unique<FakeRunner>();
       EXPECT_EQ(Run(), "");
       EXPECT_EQ(ReadFile(Target()), kEarlier);
       EXPECT_FALSE(FileThere(SetAsideName(Target(), 1)));
