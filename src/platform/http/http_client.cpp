@@ -13,6 +13,7 @@
 #include "platform/http/http_request.h"
 #include "platform/http/http_response.h"
 #include "platform/http/http_url.h"
+#include "platform/http/socket_error_numbers.h"
 #include "platform/scope_exit.h"
 
 namespace {
@@ -29,12 +30,12 @@ bool IsRetryableStatus(int code) {
 
 std::optional<FetchFailure::Kind> ConnectFailureKind(int socket_error) {
   switch (socket_error) {
-    case 10061: return FetchFailure::Kind::kRefused;
-    case 10060: return FetchFailure::Kind::kConnectTimedOut;
-    case 11001:
-    case 11002:
-    case 11003:
-    case 11004: return FetchFailure::Kind::kLookupFailed;
+    case wsa::kConnRefused: return FetchFailure::Kind::kRefused;
+    case wsa::kTimedOut: return FetchFailure::Kind::kConnectTimedOut;
+    case wsa::kHostNotFound:
+    case wsa::kTryAgain:
+    case wsa::kNoRecovery:
+    case wsa::kNoData: return FetchFailure::Kind::kLookupFailed;
     default: return std::nullopt;
   }
 }

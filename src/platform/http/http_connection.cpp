@@ -1,6 +1,7 @@
 #include "platform/http/http_connection.h"
 
 #include "platform/error.h"
+#include "platform/http/socket_error_numbers.h"
 
 namespace {
 // An idle event at most this far apart while waiting (well within the promised 50 ms).
@@ -24,7 +25,7 @@ void HttpConnection::Open(const std::string& host, int port) {
   host_ = host;
   port_ = port;
   // Ports outside 1 to 65535 cannot be connected to; say so the same way on both builds.
-  if (port < 1 || port > 65535) ThrowSocketError(10049);
+  if (port < 1 || port > 65535) ThrowSocketError(wsa::kAddrNotAvail);
   LookupResult found;
   {
     // The lookup runs aside, so the window answers and Stop acts however long it takes; after a

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/http/socket.h"
+#include "platform/http/socket_error_numbers.h"
 #include "platform/http/socket_system.h"
 
 namespace {
@@ -50,7 +51,7 @@ class ThreadLookup final : public PendingLookup {
       return look_up();
     } catch (const std::bad_alloc&) {
       LookupResult failed;
-      failed.error = 10055;  // no buffer space
+      failed.error = wsa::kNoBufs;  // no buffer space
       return failed;
     }
   }
@@ -135,7 +136,7 @@ bool Socket::Connect(const std::vector<SocketAddress>& addresses, int timeout_ms
     }
     if (attempts.list.empty()) {
       if (next < addresses.size()) continue;
-      ThrowSocketError(failure != 0 ? failure : timed_out ? 10060 : 10061);
+      ThrowSocketError(failure != 0 ? failure : timed_out ? wsa::kTimedOut : wsa::kConnRefused);
     }
 
     int wait_ms = kSocketSliceMs;

@@ -1,51 +1,52 @@
 #include "platform/error.h"
 #include "platform/http/socket.h"
+#include "platform/http/socket_error_numbers.h"
 
 // Fixed texts for the Winsock numbers, so both builds say exactly the same thing whatever the
 // system's language.
 static const char* SocketErrorText(int number) {
   switch (number) {
-    case 10004: return "Interrupted system call.";
-    case 10009: return "Bad file number.";
-    case 10013: return "Access denied.";
-    case 10014: return "Buffer fault.";
-    case 10022: return "Invalid argument.";
-    case 10024: return "Too many open files.";
-    case 10035: return "Operation would block.";
-    case 10036: return "Operation now in progress.";
-    case 10037: return "Operation already in progress.";
-    case 10038: return "Socket operation on non-socket.";
-    case 10039: return "Destination address required.";
-    case 10040: return "Message too long.";
-    case 10041: return "Protocol wrong type for socket.";
-    case 10042: return "Bad protocol option.";
-    case 10043: return "Protocol not supported.";
-    case 10044: return "Socket type not supported.";
-    case 10045: return "Operation not supported on socket.";
-    case 10046: return "Protocol family not supported.";
-    case 10047: return "Address family not supported by protocol family.";
-    case 10048: return "Address already in use.";
-    case 10049: return "Cannot assign requested address.";
-    case 10050: return "Network is down.";
-    case 10051: return "Network is unreachable.";
-    case 10052: return "Net dropped connection or reset.";
-    case 10053: return "Software caused connection abort.";
-    case 10054: return "Connection reset by peer.";
-    case 10055: return "No buffer space available.";
-    case 10056: return "Socket is already connected.";
-    case 10057: return "Socket is not connected.";
-    case 10058: return "Cannot send or receive after socket is closed.";
-    case 10060: return "Connection timed out.";
-    case 10061: return "Connection refused.";
-    case 10064: return "Host is down.";
-    case 10065: return "No route to host.";
-    case 10091: return "Network subsystem is unavailable.";
-    case 10092: return "WINSOCK DLL Version out of range.";
-    case 10093: return "Winsock not loaded yet.";
-    case 11001: return "Host not found.";
-    case 11002: return "Non-authoritative response (try again or check DNS setup).";
-    case 11003: return "Non-recoverable errors: FORMERR, REFUSED, NOTIMP.";
-    case 11004: return "Valid name, no data record (check DNS setup).";
+    case wsa::kIntr: return "Interrupted system call.";
+    case wsa::kBadF: return "Bad file number.";
+    case wsa::kAcces: return "Access denied.";
+    case wsa::kFault: return "Buffer fault.";
+    case wsa::kInval: return "Invalid argument.";
+    case wsa::kMFile: return "Too many open files.";
+    case wsa::kWouldBlock: return "Operation would block.";
+    case wsa::kInProgress: return "Operation now in progress.";
+    case wsa::kAlready: return "Operation already in progress.";
+    case wsa::kNotSock: return "Socket operation on non-socket.";
+    case wsa::kDestAddrReq: return "Destination address required.";
+    case wsa::kMsgSize: return "Message too long.";
+    case wsa::kProtoType: return "Protocol wrong type for socket.";
+    case wsa::kNoProtoOpt: return "Bad protocol option.";
+    case wsa::kProtoNoSupport: return "Protocol not supported.";
+    case wsa::kSockTNoSupport: return "Socket type not supported.";
+    case wsa::kOpNotSupp: return "Operation not supported on socket.";
+    case wsa::kPfNoSupport: return "Protocol family not supported.";
+    case wsa::kAfNoSupport: return "Address family not supported by protocol family.";
+    case wsa::kAddrInUse: return "Address already in use.";
+    case wsa::kAddrNotAvail: return "Cannot assign requested address.";
+    case wsa::kNetDown: return "Network is down.";
+    case wsa::kNetUnreach: return "Network is unreachable.";
+    case wsa::kNetReset: return "Net dropped connection or reset.";
+    case wsa::kConnAborted: return "Software caused connection abort.";
+    case wsa::kConnReset: return "Connection reset by peer.";
+    case wsa::kNoBufs: return "No buffer space available.";
+    case wsa::kIsConn: return "Socket is already connected.";
+    case wsa::kNotConn: return "Socket is not connected.";
+    case wsa::kShutdown: return "Cannot send or receive after socket is closed.";
+    case wsa::kTimedOut: return "Connection timed out.";
+    case wsa::kConnRefused: return "Connection refused.";
+    case wsa::kHostDown: return "Host is down.";
+    case wsa::kHostUnreach: return "No route to host.";
+    case wsa::kSysNotReady: return "Network subsystem is unavailable.";
+    case wsa::kVerNotSupported: return "WINSOCK DLL Version out of range.";
+    case wsa::kNotInitialised: return "Winsock not loaded yet.";
+    case wsa::kHostNotFound: return "Host not found.";
+    case wsa::kTryAgain: return "Non-authoritative response (try again or check DNS setup).";
+    case wsa::kNoRecovery: return "Non-recoverable errors: FORMERR, REFUSED, NOTIMP.";
+    case wsa::kNoData: return "Valid name, no data record (check DNS setup).";
     default: return "Unknown socket error.";
   }
 }

@@ -11,47 +11,48 @@
 #include <unistd.h>
 
 #include "platform/http/socket.h"
+#include "platform/http/socket_error_numbers.h"
 #include "platform/http/socket_system.h"
 
 namespace {
 
 int WinsockNumber(int error) {
   switch (error) {
-    case EINTR: return 10004;
-    case EBADF: return 10009;
-    case EACCES: case EPERM: return 10013;
-    case EFAULT: return 10014;
-    case EINVAL: return 10022;
-    case EMFILE: case ENFILE: return 10024;
-    case EAGAIN: return 10035;
-    case EINPROGRESS: return 10036;
-    case EALREADY: return 10037;
-    case ENOTSOCK: return 10038;
-    case EDESTADDRREQ: return 10039;
-    case EMSGSIZE: return 10040;
-    case EPROTOTYPE: return 10041;
-    case ENOPROTOOPT: return 10042;
-    case EPROTONOSUPPORT: return 10043;
-    case ESOCKTNOSUPPORT: return 10044;
-    case EOPNOTSUPP: return 10045;
-    case EPFNOSUPPORT: return 10046;
-    case EAFNOSUPPORT: return 10047;
-    case EADDRINUSE: return 10048;
-    case EADDRNOTAVAIL: return 10049;
-    case ENETDOWN: return 10050;
-    case ENETUNREACH: return 10051;
-    case ENETRESET: return 10052;
-    case ECONNABORTED: return 10053;
-    case ECONNRESET: case EPIPE: return 10054;
-    case ENOBUFS: case ENOMEM: return 10055;
-    case EISCONN: return 10056;
-    case ENOTCONN: return 10057;
-    case ESHUTDOWN: return 10058;
-    case ETIMEDOUT: return 10060;
-    case ECONNREFUSED: return 10061;
-    case EHOSTDOWN: return 10064;
-    case EHOSTUNREACH: return 10065;
-    default: return 10022;
+    case EINTR: return wsa::kIntr;
+    case EBADF: return wsa::kBadF;
+    case EACCES: case EPERM: return wsa::kAcces;
+    case EFAULT: return wsa::kFault;
+    case EINVAL: return wsa::kInval;
+    case EMFILE: case ENFILE: return wsa::kMFile;
+    case EAGAIN: return wsa::kWouldBlock;
+    case EINPROGRESS: return wsa::kInProgress;
+    case EALREADY: return wsa::kAlready;
+    case ENOTSOCK: return wsa::kNotSock;
+    case EDESTADDRREQ: return wsa::kDestAddrReq;
+    case EMSGSIZE: return wsa::kMsgSize;
+    case EPROTOTYPE: return wsa::kProtoType;
+    case ENOPROTOOPT: return wsa::kNoProtoOpt;
+    case EPROTONOSUPPORT: return wsa::kProtoNoSupport;
+    case ESOCKTNOSUPPORT: return wsa::kSockTNoSupport;
+    case EOPNOTSUPP: return wsa::kOpNotSupp;
+    case EPFNOSUPPORT: return wsa::kPfNoSupport;
+    case EAFNOSUPPORT: return wsa::kAfNoSupport;
+    case EADDRINUSE: return wsa::kAddrInUse;
+    case EADDRNOTAVAIL: return wsa::kAddrNotAvail;
+    case ENETDOWN: return wsa::kNetDown;
+    case ENETUNREACH: return wsa::kNetUnreach;
+    case ENETRESET: return wsa::kNetReset;
+    case ECONNABORTED: return wsa::kConnAborted;
+    case ECONNRESET: case EPIPE: return wsa::kConnReset;
+    case ENOBUFS: case ENOMEM: return wsa::kNoBufs;
+    case EISCONN: return wsa::kIsConn;
+    case ENOTCONN: return wsa::kNotConn;
+    case ESHUTDOWN: return wsa::kShutdown;
+    case ETIMEDOUT: return wsa::kTimedOut;
+    case ECONNREFUSED: return wsa::kConnRefused;
+    case EHOSTDOWN: return wsa::kHostDown;
+    case EHOSTUNREACH: return wsa::kHostUnreach;
+    default: return wsa::kInval;
   }
 }
 
@@ -61,17 +62,17 @@ int ResolverNumber(int error) {
 #ifdef EAI_ADDRFAMILY
     case EAI_ADDRFAMILY:
 #endif
-      return 11001;
-    case EAI_AGAIN: return 11002;
-    case EAI_FAIL: return 11003;
+      return wsa::kHostNotFound;
+    case EAI_AGAIN: return wsa::kTryAgain;
+    case EAI_FAIL: return wsa::kNoRecovery;
 #ifdef EAI_NODATA
-    case EAI_NODATA: return 11004;
+    case EAI_NODATA: return wsa::kNoData;
 #endif
-    case EAI_FAMILY: return 10047;
-    case EAI_MEMORY: return 10055;
-    case EAI_SERVICE: return 10049;
+    case EAI_FAMILY: return wsa::kAfNoSupport;
+    case EAI_MEMORY: return wsa::kNoBufs;
+    case EAI_SERVICE: return wsa::kAddrNotAvail;
     case EAI_SYSTEM: return WinsockNumber(errno);
-    default: return 11003;
+    default: return wsa::kNoRecovery;
   }
 }
 
