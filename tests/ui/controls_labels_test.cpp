@@ -8,6 +8,7 @@
 #include "platform/ui/font.h"
 #include "platform/ui/rich_label.h"
 #include "platform/ui/static_text.h"
+#include "platform/ui/window_text.h"
 #include "tests/ui/controls_host.h"
 
 using namespace controls_test;
@@ -47,9 +48,7 @@ TEST_F(LabelsTest, RichLabelShowsPlainTextOnWhiteFromTheTopAndBoldIsWider) {
   params.richText = "<b>Note:</b> if";
   ASSERT_TRUE(bold.Create(host.hwnd(), params));
 
-  char text[64] = {};
-  GetWindowTextA(bold.hwnd(), text, sizeof(text));
-  EXPECT_STREQ(text, "Note: if");
+  EXPECT_EQ(ui::WindowText(bold.hwnd()), "Note: if");
 
   // Ink lies in the top rows; the bottom rows and the right are white background.
   auto inkRight = [](const Printed& p) {
@@ -105,9 +104,7 @@ TEST_F(LabelsTest, StaticTextDrawsOnItsBackgroundAndTakesNoFocus) {
   EXPECT_EQ(p.at(p.width() - 1, p.height() - 1), RGB(255, 251, 240));
   EXPECT_GT(p.Count(GetSysColor(COLOR_WINDOWTEXT), 0, 0, p.width(), p.height()), 5);
   text.SetText("Port");
-  char buffer[16] = {};
-  GetWindowTextA(text.hwnd(), buffer, sizeof(buffer));
-  EXPECT_STREQ(buffer, "Port");
+  EXPECT_EQ(ui::WindowText(text.hwnd()), "Port");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "main/main_form.h"
 #include "platform/ui/application.h"
 #include "platform/ui/error_report.h"
+#include "platform/ui/window_text.h"
 
 class MainFormTest : public ::testing::Test {
  protected:
@@ -79,11 +80,7 @@ class MainFormTest : public ::testing::Test {
     GetClientRect(w, &r);
     return {r.right, r.bottom};
   }
-  static std::string Text(HWND w) {
-    char text[512] = {};
-    GetWindowTextA(w, text, sizeof(text));
-    return text;
-  }
+  static std::string Text(HWND w) { return ui::WindowText(w); }
   static std::string ClassOf(HWND w) {
     char name[128] = {};
     GetClassNameA(w, name, sizeof(name));

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "main/centred_message_box.h"
+#include "platform/ui/window_text.h"
 #include "tests/support/loop_deadline.h"
 
 namespace {
@@ -34,9 +35,7 @@ void CALLBACK CheckAndClose(HWND, UINT, UINT_PTR id, DWORD) {
   GetWindowRect(box, &r);
   g_centred = std::abs((r.left + r.right) / 2 - GetSystemMetrics(SM_CXSCREEN) / 2) <= 1 &&
               std::abs((r.top + r.bottom) / 2 - GetSystemMetrics(SM_CYSCREEN) / 2) <= 1;
-  char caption[64] = {};
-  GetWindowTextA(box, caption, sizeof(caption));
-  g_caption = caption;
+  g_caption = ui::WindowText(box);
   PostMessageA(box, WM_COMMAND, IDOK, 0);
 }
 

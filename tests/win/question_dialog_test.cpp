@@ -10,6 +10,7 @@
 
 #include "main/question_dialog.h"
 #include "platform/error.h"
+#include "platform/ui/window_text.h"
 #include "tests/support/loop_deadline.h"
 
 namespace {
@@ -25,9 +26,7 @@ HWND FindQuestion() {
   EnumThreadWindows(
       GetCurrentThreadId(),
       [](HWND w, LPARAM lp) -> BOOL {
-        char caption[64] = {};
-        GetWindowTextA(w, caption, sizeof(caption));
-        if (IsWindowVisible(w) && std::string(caption) == "Information") {
+        if (IsWindowVisible(w) && ui::WindowText(w) == "Information") {
           *reinterpret_cast<HWND*>(lp) = w;
           return FALSE;
         }

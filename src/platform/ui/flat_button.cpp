@@ -46,14 +46,13 @@ void FlatButton::Paint(HDC dc, const RECT& client) {
     FillColor(dc, client, params_.face);
   FrameColor(dc, client, params_.border);
 
-  char text[256] = {};
-  GetWindowTextA(hwnd(), text, sizeof(text));
+  const std::string text = WindowText(hwnd());
   SelectedObject font(dc, params_.font);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, enabled ? params_.textColor : GetSysColor(COLOR_GRAYTEXT));
   RECT r = client;
   if (click_.Pressed()) OffsetRect(&r, 1, 1);
-  DrawTextA(dc, text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  DrawTextA(dc, text.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
 
 AccessibleInfo FlatButton::DescribeAccessible() const {

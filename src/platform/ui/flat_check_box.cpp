@@ -82,16 +82,15 @@ void FlatCheckBox::Paint(HDC dc, const RECT& client) {
     Polyline(dc, tick, 3);
   }
 
-  char text[256] = {};
-  GetWindowTextA(hwnd(), text, sizeof(text));
+  const std::string text = WindowText(hwnd());
   SelectedObject font(dc, params_.font);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, enabled ? params_.textColor : GetSysColor(COLOR_GRAYTEXT));
   RECT caption{client.left + box + Gap(box), client.top, client.right, client.bottom};
-  DrawTextA(dc, text, -1, &caption, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  DrawTextA(dc, text.c_str(), -1, &caption, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   if (GetFocus() == hwnd()) {
     RECT focus = caption;
-    DrawTextA(dc, text, -1, &focus, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+    DrawTextA(dc, text.c_str(), -1, &focus, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
     focus.top = client.top + 1;
     focus.bottom = client.bottom - 1;
     InflateRect(&focus, 1, 0);

@@ -30,13 +30,12 @@ LRESULT StaticText::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
 
 void PaintLabelText(HDC dc, HWND hwnd, const RECT& client, HFONT font, COLORREF textColor, COLORREF background) {
   FillColor(dc, client, background);
-  char text[512] = {};
-  GetWindowTextA(hwnd, text, sizeof(text));
+  const std::string text = WindowText(hwnd);
   SelectedObject selected(dc, font);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, IsWindowEnabled(hwnd) ? textColor : GetSysColor(COLOR_GRAYTEXT));
   RECT r = client;
-  DrawTextA(dc, text, -1, &r, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+  DrawTextA(dc, text.c_str(), -1, &r, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
 }
 
 void StaticText::Paint(HDC dc, const RECT& client) {
