@@ -8,17 +8,22 @@
 // The steps, and what Stop does in each (Stop stops the innermost job past its link check; the
 // end of the session stops every such job and settles its files at once, see JobStack::EndSession).
 // After a stop, only bytes this job received or proved (ProvenFile) become the video.
-//   LinkCheck  The link, the job's names, the files other jobs use, an `~earlier` file a broken run
-//              left put back, the question before a target is replaced (link_check.cpp). Stop is
-//              not offered (the question is modal); the job's stop begins after it.
-//   Fetch      First what an earlier Start kept is read from its start to where its written bytes
-//              end (kept_length.cpp); a stop ends that at its next block, and nothing is fetched.
+//   LinkCheck  The link, the job's names, the files other jobs use, an `~earlier` file a crash left
+//              without its target put back under its own name (RecoverSetAside, earlier_file.cpp),
+//              the question before a target is replaced (link_check.cpp). Stop is not offered (the
+//              question is modal); the job's stop begins after it.
+//   Fetch      First the `_` file an earlier Start kept is continued: a crash leaves it at the video's
+//              whole length with zeros where nothing was written, so it is read from its start to
+//              where its written bytes end (kept_length.cpp), and a stop ends that at its next
+//              block, with nothing fetched. The bytes kept count once the server's answer matches
+//              them (ProvenFile).
 //              Then the GET, its retries and the continued bytes (retrying_fetch.cpp). A stop
 //              closes the connection at the client's next event, a received block or a pause of
-//              the network (fetch_progress.cpp: FetchProgress::Work and FetchProgress::Idle),
-//              and the client's Get returns with what it wrote. With no byte received or proved,
-//              nothing is made or replaced and a kept file stays for the next Start; with some,
-//              they are the video: the conversion follows, unstopped.
+//              the network (fetch_progress.cpp: FetchProgress::Work and FetchProgress::Idle call
+//              the client's Disconnect; the NotConnected it brings ends RetryingFetch::Run). With
+//              no byte received or proved, nothing is made or replaced and a kept file stays for
+//              the next Start; with some, they are the video: the conversion follows, unstopped.
+//              The step lasts until one of the conversion's own begins.
 //   Wait       Between two tries (retrying_fetch.cpp: RetryingFetch::Wait): the wait ends at its
 //              next look, every 20 ms; then as for the fetch. When the answer that brought the
 //              stop showed the video changed on the server, the change wins: the job fails with
