@@ -26,7 +26,7 @@ int RunMainWindow(Application& app, int show_command, FormServices services) {
 }
 
 T_mainForm::T_mainForm(Application& app, FormServices services)
-    : app_(app), services_(std::move(services)), scaler_(services_.dpi), job_window_(JobControls(), app, services_) {
+    : app_(app), services_(std::move(services)), scaler_(services_.dpi), job_window_(*this, controls_, end_, app, services_) {
   _mainForm = this;
   try {
     MakeFonts();
@@ -76,11 +76,6 @@ QUELBROOK_MAIN_FORM_CONTROLS(QUELBROOK_CHECK_NAMED)
 #undef QUELBROOK_CHECK_NAMED
 
 }  // namespace
-
-JobFormControls T_mainForm::JobControls() {
-  return {*this, LinkAdvEdit, SaveAdvDirectoryEdit, AviALComboBox, ProxyALCheckBox, ServerALEdit, PortALEdit,
-          MainStatusBar, StopButton, controls_, end_};
-}
 
 ControlTable T_mainForm::MakeControlTable() {
   ControlTable table;

@@ -80,11 +80,10 @@ class T_mainForm : public ui::CustomWindow {
   const ControlTable& Controls() const { return controls_; }
   HWND ControlWindow(ControlId id) const { return controls_[id].window->hwnd(); }
 
-  // What the job's window drives (made before the controls' windows are; valid for the window's life).
-  JobFormControls JobControls();
-
   // Whether a close was asked for while a job runs (it is carried out once the job has returned).
   bool CloseRequested() const { return end_.CloseRequested(); }
+  // The window's end while jobs run, as the job's window asks it.
+  const DeferredEnd& End() const { return end_; }
 
  protected:
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;

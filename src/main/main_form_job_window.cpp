@@ -20,25 +20,26 @@ std::string Unpadded(const std::string& text) {
 
 }  // namespace
 
-FormJobWindow::FormJobWindow(const JobFormControls& form, Application& app, const FormServices& services)
-    : form_(form), app_(app), services_(services) {}
+FormJobWindow::FormJobWindow(const ui::WindowHandle& window, const ControlTable& controls, const DeferredEnd& end,
+                             Application& app, const FormServices& services)
+    : window_(window), controls_(controls), end_(end), app_(app), services_(services) {}
 
-std::string FormJobWindow::LinkText() { return form_.LinkAdvEdit.Text(); }
-std::string FormJobWindow::SaveFolder() { return form_.SaveAdvDirectoryEdit.Text(); }
-int FormJobWindow::FormatIndex() { return form_.AviALComboBox.CurSel(); }
-bool FormJobWindow::ProxyTicked() { return form_.ProxyALCheckBox.Checked(); }
-std::string FormJobWindow::ProxyServer() { return form_.ServerALEdit.Text(); }
-std::string FormJobWindow::ProxyPort() { return form_.PortALEdit.Text(); }
+std::string FormJobWindow::LinkText() { return controls_.Get<ControlId::LinkAdvEdit>().Text(); }
+std::string FormJobWindow::SaveFolder() { return controls_.Get<ControlId::SaveAdvDirectoryEdit>().Text(); }
+int FormJobWindow::FormatIndex() { return controls_.Get<ControlId::AviALComboBox>().CurSel(); }
+bool FormJobWindow::ProxyTicked() { return controls_.Get<ControlId::ProxyALCheckBox>().Checked(); }
+std::string FormJobWindow::ProxyServer() { return controls_.Get<ControlId::ServerALEdit>().Text(); }
+std::string FormJobWindow::ProxyPort() { return controls_.Get<ControlId::PortALEdit>().Text(); }
 
-void FormJobWindow::ShowError(const std::string& text) { services_.show_job_message(form_.hwnd(), text); }
-Answer FormJobWindow::AskYesNo(const std::string& text) { return services_.ask_yes_no(form_.hwnd(), text); }
+void FormJobWindow::ShowError(const std::string& text) { services_.show_job_message(window_.hwnd(), text); }
+Answer FormJobWindow::AskYesNo(const std::string& text) { return services_.ask_yes_no(window_.hwnd(), text); }
 
 // The transfer text stays until the first progress of the new transfer.
 void FormJobWindow::TransferStarting() {
-  form_.MainStatusBar.SetProgressMoving(false);
-  form_.MainStatusBar.SetProgressPosition(0);
-  form_.MainStatusBar.SetProgressMax(kProgressMax);
-  form_.MainStatusBar.SetProgressTip([this] { return ProgressTip(); });
+  Bar().SetProgressMoving(false);
+  Bar().SetProgressPosition(0);
+  Bar().SetProgressMax(kProgressMax);
+  Bar().SetProgressTip([this] { return ProgressTip(); });
   rate_.Reset();
   total_.reset();
   wait_text_.clear();
@@ -64,11 +65,11 @@ void FormJobWindow::Transferred(int64_t bytes, std::optional<int64_t> total) {
   text_before_wait_.reset();
   const char separator = services_.decimal_separator();
   const int position = static_cast<int>(std::clamp<int64_t>(*percent, INT_MIN, INT_MAX));
-  form_.MainStatusBar.SetProgressPosition(position);
+  Bar().SetProgressPosition(position);
   ShowOnTaskbar(TBPF_NORMAL, position);
-  form_.MainStatusBar.SetPanelText(kTransferTextPanel,
+  Bar().SetPanelText(kTransferTextPanel,
                                    "  " + FormatSize(bytes, separator) + " of " + FormatSize(*total, separator));
-  form_.MainStatusBar.Repaint();  // drawn now: the fetch holds the message loop until its next event
+  Bar().Repaint();  // drawn now: the fetch holds the message loop until its next event
 }
 
 void FormJobWindow::ControlsIdle() { SetBusy(false); }
@@ -78,7 +79,7 @@ void FormJobWindow::FetchCompleted() {
   transferring_ = false;
   wait_text_.clear();
   UpdateTips(true);
-  form_.MainStatusBar.SetProgressPosition(kProgressMax);
+  Bar().SetProgressPosition(kProgressMax);
   ShowOnTaskbar(TBPF_NORMAL, 100);
 }
 
@@ -86,14 +87,14 @@ void FormJobWindow::FetchCompleted() {
 void FormJobWindow::WaitingToRetry(const RetryWait& wait) {
   wait_text_ = RetryWaitText(wait, services_.decimal_separator());
   UpdateTips(true);
-  if (!text_before_wait_) text_before_wait_ = form_.MainStatusBar.PanelText(kTransferTextPanel);
-  form_.MainStatusBar.SetPanelText(kTransferTextPanel, wait_text_);
-  form_.MainStatusBar.Repaint();
+  if (!text_before_wait_) text_before_wait_ = Bar().PanelText(kTransferTextPanel);
+  Bar().SetPanelText(kTransferTextPanel, wait_text_);
+  Bar().Repaint();
   const std::optional<int64_t> percent = wait.total ? Percentage(wait.held, *wait.total) : std::nullopt;
   ShowOnTaskbar(TBPF_PAUSED, percent ? static_cast<int>(std::clamp<int64_t>(*percent, 0, 100)) : 0);
 }
 
-bool FormJobWindow::CloseRequested() { return form_.CloseRequested(); }
+bool FormJobWindow::CloseRequested() { return end_.CloseRequested(); }
 
 // The failure shows on the taskbar until the window has shown its report (JobEnded).
 void FormJobWindow::FetchFailed() {
@@ -108,16 +109,16 @@ void FormJobWindow::FetchFailed() {
 // the text it covered comes back.
 void FormJobWindow::EndRetryText() {
   if (!text_before_wait_) return;
-  form_.MainStatusBar.SetPanelText(kTransferTextPanel, *text_before_wait_);
-  form_.MainStatusBar.Repaint();
+  Bar().SetPanelText(kTransferTextPanel, *text_before_wait_);
+  Bar().Repaint();
   text_before_wait_.reset();
 }
 
-void FormJobWindow::Converting() { form_.StopButton.SetEnabled(true); }
+void FormJobWindow::Converting() { controls_.Get<ControlId::StopButton>().SetEnabled(true); }
 
 // The share of the input written, or a moving bar while the encoder gives none.
 void FormJobWindow::ConversionAdvanced(const ConversionProgress& progress) {
-  ui::StatusBar& bar = form_.MainStatusBar;
+  ui::StatusBar& bar = Bar();
   if (!before_conversion_)
     before_conversion_ = TransferFigures{bar.ProgressPosition(), bar.PanelText(kTransferTextPanel), taskbar_};
   const std::optional<int> percent = ConversionPercent(progress);
@@ -135,9 +136,9 @@ void FormJobWindow::ConversionAdvanced(const ConversionProgress& progress) {
 }
 
 void FormJobWindow::ConversionEnded() {
-  form_.StopButton.SetEnabled(false);
+  controls_.Get<ControlId::StopButton>().SetEnabled(false);
   if (!before_conversion_) return;
-  ui::StatusBar& bar = form_.MainStatusBar;
+  ui::StatusBar& bar = Bar();
   bar.SetProgressMoving(false);
   bar.SetProgressPosition(before_conversion_->position);
   bar.SetPanelText(kTransferTextPanel, before_conversion_->text);
@@ -168,7 +169,7 @@ void FormJobWindow::UpdateTips(bool now) {
   const auto at = services_.clock();
   if (!now && tips_updated_ && at - *tips_updated_ < std::chrono::seconds(1)) return;
   tips_updated_ = at;
-  form_.MainStatusBar.UpdateProgressTip();
+  Bar().UpdateProgressTip();
   SetTaskbarTooltip(ProgressTip());
 }
 
@@ -178,7 +179,7 @@ void FormJobWindow::SetTaskbarTooltip(const std::string& text) {
   services_.taskbar_tooltip(app_.TaskbarWindow(), text);
 }
 
-void FormJobWindow::SetBusy(bool busy) { ShowBusy(form_.rows, busy); }
+void FormJobWindow::SetBusy(bool busy) { ShowBusy(controls_, busy); }
 
 void FormJobWindow::ShowOnTaskbar(TBPFLAG state, int percent) {
   taskbar_ = {state, percent};

@@ -22,30 +22,15 @@
 
 class Application;
 
-// What of the main window the job reads and shows its moments in, handed over by the window: its
-// controls under their own names, the rows of the busy state, and the window's deferred end.
-struct JobFormControls {
-  const ui::WindowHandle& window;  // the owner of the job's dialogs and of the encoder's start
-  ui::FlatEdit& LinkAdvEdit;
-  ui::FolderEdit& SaveAdvDirectoryEdit;
-  ui::FlatComboBox& AviALComboBox;
-  ui::FlatCheckBox& ProxyALCheckBox;
-  ui::FlatEdit& ServerALEdit;
-  ui::FlatEdit& PortALEdit;
-  ui::StatusBar& MainStatusBar;
-  ui::PictureButton& StopButton;
-  const ControlTable& rows;
-  const DeferredEnd& end;
-
-  HWND hwnd() const { return window.hwnd(); }
-  bool CloseRequested() const { return end.CloseRequested(); }
-};
-
 class FormJobWindow final : public JobWindow {
  public:
-  // The dialogs, the taskbar button (the application's taskbar window's) and the decimal
-  // separator are the services' (kept by reference: they outlive this window).
-  FormJobWindow(const JobFormControls& form, Application& app, const FormServices& services);
+  // What of the main window the job reads and shows its moments in, handed over by the window:
+  // window (the owner of the job's dialogs), its controls by their rows, and its deferred end; all
+  // kept by reference, and read only once the window is made. The dialogs, the taskbar button (the
+  // application's taskbar window's) and the decimal separator are the services' (kept by
+  // reference: they outlive this window).
+  FormJobWindow(const ui::WindowHandle& window, const ControlTable& controls, const DeferredEnd& end,
+                Application& app, const FormServices& services);
 
   std::string LinkText() override;
   std::string SaveFolder() override;
@@ -82,7 +67,12 @@ class FormJobWindow final : public JobWindow {
   void UpdateTips(bool now);
   void SetTaskbarTooltip(const std::string& text);
 
-  JobFormControls form_;
+  // The controls the job's moments show in.
+  ui::StatusBar& Bar() const { return controls_.Get<ControlId::MainStatusBar>(); }
+
+  const ui::WindowHandle& window_;
+  const ControlTable& controls_;
+  const DeferredEnd& end_;
   Application& app_;
   const FormServices& services_;
   std::optional<std::string> text_before_wait_;  // the transfer text a retry wait's text covers

@@ -32,7 +32,7 @@ class ProgressTest : public MainFormTest {
     services_.decimal_separator = [this] { return separator_; };
     services_.taskbar_tooltip = [this](HWND, const std::string& text) { tooltips_.push_back(text); };
     services_.clock = [this] { return now_; };
-    adapter_.emplace(form_->JobControls(), app_, services_);
+    adapter_.emplace(*form_, form_->Controls(), form_->End(), app_, services_);
   }
   void TearDown() override {
     adapter_.reset();
