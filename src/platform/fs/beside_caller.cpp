@@ -8,6 +8,8 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/scope_exit.h"
+
 namespace {
 
 constexpr std::chrono::milliseconds kAnswerEvery{5};
@@ -49,12 +51,9 @@ FileResult RunBesideCaller(std::function<FileResult()> work, const std::function
     return Guarded(shared->work);
   }
   // An error thrown by while_waiting waits for the work, so that nothing is left running by it.
-  struct Join {
-    std::thread& thread;
-    ~Join() {
-      if (thread.joinable()) thread.join();
-    }
-  } join{worker};
+  const ScopeExit join([&worker] {
+    if (worker.joinable()) worker.join();
+  });
   std::unique_lock<std::mutex> lock(shared->mutex);
   while (!shared->ended.wait_for(lock, kAnswerEvery, [&] { return shared->done; })) {
     lock.unlock();

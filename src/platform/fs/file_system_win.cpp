@@ -6,6 +6,7 @@
 #include "platform/error.h"
 #include "platform/fs/beside_caller.h"
 #include "platform/fs/file_system.h"
+#include "platform/scope_exit.h"
 #include "platform/win32/system_text.h"
 #include "platform/win32/unique_handle.h"
 
@@ -58,15 +59,12 @@ class WinTempFile final : public TempFile {
 
   void ReadBack(int64_t offset, char* data, size_t size) override {
     // A read moves the one file pointer the writes use: it is put back however the read ends.
-    struct KeepPosition {
-      WinTempFile& file;
-      int64_t at;
-      ~KeepPosition() {
-        LARGE_INTEGER target{};
-        target.QuadPart = at;
-        SetFilePointerEx(file.handle_.get(), target, nullptr, FILE_BEGIN);
-      }
-    } keep{*this, Position()};
+    const int64_t at = Position();
+    const ScopeExit keep([this, at] {
+      LARGE_INTEGER target{};
+      target.QuadPart = at;
+      SetFilePointerEx(handle_.get(), target, nullptr, FILE_BEGIN);
+    });
     Seek(offset);
     while (size > 0) {
       DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
