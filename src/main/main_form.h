@@ -16,8 +16,8 @@
 
 #include "job/downloader.h"
 #include "job/job_window.h"
-#include "main/deferred_end.h"
 #include "main/control_table.h"
+#include "main/deferred_end.h"
 #include "main/layout.h"
 #include "main/main_form_job_window.h"
 #include "main/main_form_services.h"

@@ -10,8 +10,8 @@
 
 #include "job/job_window.h"
 #include "job/transfer_rate.h"
-#include "main/deferred_end.h"
 #include "main/control_table.h"
+#include "main/deferred_end.h"
 #include "main/main_form_services.h"
 #include "platform/ui/flat_check_box.h"
 #include "platform/ui/flat_combo_box.h"
