@@ -84,33 +84,39 @@ Downloader::Fetched Downloader::Fetch(Job& job) {
   std::unique_ptr<TempFile> temp = services_.files->ContinueTemp(job.Names().temp);
   window_.Busy();
   // The fetch's one end, on every path and in this order: the count held back shown, the controls
-  // idle again, how the fetch ended, the file closed, the client gone.
-  bool failed = true;
-  const ScopeExit end([&] {
+  // idle again, how the fetch ended, the file closed, the client gone. Called, not left to a
+  // guard: what the window or the file's close throws is the job's report.
+  const auto end = [&](bool failed) {
     progress.Flush();
     window_.ControlsIdle();
     if (failed) window_.FetchFailed(); else window_.FetchCompleted();
+    if (!failed) temp->Close();
     temp.reset();
     client.reset();
-  });
+  };
 
-  // A crash leaves the kept file at its full length with zeros where nothing was written.
-  temp->MoveTo(KeptLength(*temp, temp->Position(), [&] {
-    window_.HandlePendingMessages();
-    return !stop.Stopped();
-  }));
-  ProvenFile proven(*temp);
-  if (!stop.Stopped()) {
-    WindowRetryHost host(window_, progress, job);
-    RetryingFetch(*client, host, stop, services_.retry_clock).Run(job.Names().url, proven);
+  bool to_convert = false;
+  try {
+    // A crash leaves the kept file at its full length with zeros where nothing was written.
+    temp->MoveTo(KeptLength(*temp, temp->Position(), [&] {
+      window_.HandlePendingMessages();
+      return !stop.Stopped();
+    }));
+    ProvenFile proven(*temp);
+    if (!stop.Stopped()) {
+      WindowRetryHost host(window_, progress, job);
+      RetryingFetch(*client, host, stop, services_.retry_clock).Run(job.Names().url, proven);
+    }
+    // After a stop, only bytes this job received or proved become the video; unproven ones stay
+    // as they were, for a later Start.
+    to_convert = !stop.Stopped() || proven.VideoBytes() > 0;
+    // Whatever lies past the video's bytes is none of it.
+    if (to_convert) temp->CutAtPosition();
+  } catch (...) {
+    end(true);
+    throw;
   }
-  // After a stop, only bytes this job received or proved become the video; unproven ones stay
-  // as they were, for a later Start.
-  const bool to_convert = !stop.Stopped() || proven.VideoBytes() > 0;
-  // Whatever lies past the video's bytes is none of it.
-  if (to_convert) temp->CutAtPosition();
   const bool no_body = !stop.Stopped() && temp->Position() == 0;
-  failed = no_body;
-  temp->Close();
+  end(no_body);
   return no_body ? Fetched::NoBody : to_convert ? Fetched::Video : Fetched::Nothing;
 }
