@@ -35,7 +35,8 @@ Conversion::Conversion(const JobNames& names, FileSystem& files, EncoderRunner& 
       exe_folder_(std::move(exe_folder)),
       keep_answering_(std::move(keep_answering)),
       show_progress_(std::move(show_progress)),
-      earlier_(files, names.target),
+      mark_(files, names.target),
+      earlier_(files, names.target, &mark_),
       stop_(stop) {}
 
 ConversionOutcome Conversion::Run() {
@@ -45,9 +46,17 @@ ConversionOutcome Conversion::Run() {
     return {false, Failed("The target file " + Quoted(names_.target) + " could not be replaced (" +
                               WithoutFullStop(set_aside.error) + ")",
                           "")};
+  // Before anything writes the target: what a power cut leaves under its name is then known as unfinished.
+  if (FileResult marked = mark_.Make(); !marked)
+    return {false, Failed("The target file " + Quoted(names_.target) + " could not be made (" +
+                              WithoutFullStop(marked.error) + ")",
+                          Settle())};
   const std::string failure = names_.format == OutputFormat::Flv ? MoveDownload() : RunEncoder();
   if (!failure.empty()) return {false, Failed(failure, Settle())};
-  return {true, earlier_.Drop([this] { return KeepAnswering(); })};
+  std::string report = earlier_.Drop([this] { return KeepAnswering(); });
+  // Drop took it away already when an earlier file waited.
+  mark_.Remove();
+  return {true, std::move(report)};
 }
 
 void Conversion::EndNow() {
@@ -63,6 +72,7 @@ std::string Conversion::Settle() {
   settled_ = true;
   settled_text_ = earlier_.PutBack();
   if (settled_text_.empty()) settled_text_ = RemoveUnfinished();
+  if (!files_.Exists(names_.target)) mark_.Remove();
   return settled_text_;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "job/downloader.h"
+#include "job/unfinished_mark.h"
 #include "platform/error.h"
 #include "tests/support/fake_http_client.h"
 #include "tests/support/fake_job_window.h"
@@ -323,11 +324,14 @@ TEST_F(JobFlow, FlvBecomesTheTargetByARename) {
     EXPECT_EQ(ReadFile(Target()), "new");
     EXPECT_FALSE(FileThere(Temp()));
     EXPECT_FALSE(FileThere(Aside()));
-    std::vector<std::string> moves = {"rename " + Temp() + " -> " + Target()};
+    // The target's mark is on the disk before the target is made, and goes only once the target
+    // is finished.
+    const std::string mark = UnfinishedMarkName(Target());
+    std::vector<std::string> moves = {"flush " + mark, "rename " + Temp() + " -> " + Target(), "delete " + mark};
     if (earlier) {
-      // The new target is on the disk before the earlier one goes.
-      moves.insert(moves.begin(), "rename " + Target() + " -> " + Aside());
-      moves.insert(moves.end(), {"flush " + Target(), "delete " + Aside()});
+      // The new target is on the disk before the earlier one goes, and before its mark does.
+      moves = {"rename " + Target() + " -> " + Aside(), "flush " + mark, "rename " + Temp() + " -> " + Target(),
+               "flush " + Target(), "delete " + mark, "delete " + Aside()};
     }
     EXPECT_EQ(files.moves, moves) << "no copy";
   }
@@ -340,11 +344,13 @@ TEST_F(JobFlow, FlvIsCopiedWhenTheRenameFailsAndTheWindowKeepsAnswering) {
   http.script = {Begin(static_cast<int>(body.size())), Data(body)};
   int answered_while_copying = 0;
   window.on_messages = [&] {
-    if (!files.moves.empty()) ++answered_while_copying;
+    if (files.moves.size() >= 2) ++answered_while_copying;  // after the rename failed
   };
   EXPECT_EQ(Run(), "");
-  EXPECT_EQ(files.moves, (std::vector<std::string>{"rename " + Temp() + " -> " + Target(),
-                                                   "copy " + Temp() + " -> " + Target(), "delete " + Temp()}));
+  const std::string mark = UnfinishedMarkName(Target());
+  EXPECT_EQ(files.moves, (std::vector<std::string>{"flush " + mark, "rename " + Temp() + " -> " + Target(),
+                                                   "copy " + Temp() + " -> " + Target(), "delete " + mark,
+                                                   "delete " + Temp()}));
   EXPECT_GE(answered_while_copying, 1);
   EXPECT_EQ(ReadFile(Target()), body);
   EXPECT_FALSE(FileThere(Temp()));
