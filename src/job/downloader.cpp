@@ -113,14 +113,16 @@ bool Downloader::Fetch(const JobNames& names, JobStop& stop) {
   bool to_convert = false;
   try {
     // A crash leaves the kept file at its full length with zeros where nothing was written.
-    temp->MoveTo(KeptLength(*temp, temp->Position(), [&] {
+    const int64_t size = temp->Position();
+    temp->MoveTo(KeptLength(*temp, size, [&] {
       window_.HandlePendingMessages();
       return !stop.Stopped();
     }));
+    const int64_t sized = SizedLength(size, temp->Position());
     ProvenFile proven(*temp);
     if (!stop.Stopped()) {
       WindowRetryHost host(window_, progress);
-      RetryingFetch(*client, host, stop, services_.retry_clock).Run(names.url, proven);
+      RetryingFetch(*client, host, stop, services_.retry_clock).Run(names.url, proven, sized);
     }
     // After a stop, only bytes this job received or proved become the video; unproven ones stay
     // as they were, for a later Start.
