@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "job/downloader.h"
+#include "job/unfinished_mark.h"
 #include "platform/error.h"
 #include "tests/support/fake_http_client.h"
 #include "tests/support/fake_job_window.h"
@@ -161,6 +162,7 @@ TEST_P(Leftovers, NothingLostAndNothingHalfMade) {
     EXPECT_FALSE(FileThere(Target())) << "a half-made target was left";
   }
   for (const char* aside : {"~earlier", "~earlier2"}) EXPECT_FALSE(FileThere(Target() + aside)) << "left set aside";
+  EXPECT_FALSE(FileThere(UnfinishedMarkName(Target()))) << "the target's mark outlived it";
   if (target_there_at_end) {
     EXPECT_EQ(*target_there_at_end, row.earlier) << "not settled before the session-end call returned";
     if (row.earlier && row.ending == Ending::SessionEndsEncoding) {
