@@ -183,6 +183,7 @@ class FuzzConnection final : public Connection {
     stopped_ = true;
     Close();
   }
+  void SetReadDeadline(int ms) override { deadline_ = ms >= 0; }
   Result Read(char* buffer, size_t size, size_t* got, int pause_ms) override {
     *got = 0;
     if (stopped_ || !open_) return Result::kStopped;
@@ -196,7 +197,7 @@ class FuzzConnection final : public Connection {
     // A step: a piece of the answer, a pause, or a reset.
     switch (input_->ConsumeIntegralInRange<int>(0, 31)) {
       case 0:
-        if (pause_ms >= 0) return Result::kTimedOut;
+        if (pause_ms >= 0 || deadline_) return Result::kTimedOut;
         break;
       case 1:
         Close();
@@ -222,6 +223,7 @@ class FuzzConnection final : public Connection {
   HttpEvents* events_ = nullptr;
   std::string answer_;
   bool open_ = false, stopped_ = false, closed_ = false;
+  bool deadline_ = false;  // a deadline is set: any read may meet it
   int requests_ = 0, steps_ = 0, events_seen_ = 0;
   int64_t allowed_end_ = 0;
 };

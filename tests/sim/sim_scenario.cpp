@@ -661,6 +661,10 @@ SimResult Scenario::Play() {
       while (written_at_crash_ < static_cast<int64_t>(std::min(kept->size(), video.size())) &&
              (*kept)[static_cast<size_t>(written_at_crash_)] == video[static_cast<size_t>(written_at_crash_)])
         ++written_at_crash_;
+      // Bytes after the shared ones that are neither the video's nor a crash's zeros: the file is of
+      // another version that shares its head, fetched again rightly.
+      if (written_at_crash_ < static_cast<int64_t>(kept->size()) && (*kept)[static_cast<size_t>(written_at_crash_)] != 0)
+        written_at_crash_ = 0;
     }
     server_->BeHonest();
     window_->closing = false;
