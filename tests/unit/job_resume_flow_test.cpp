@@ -138,8 +138,10 @@ TEST_F(ResumeJobFlow, AfterACrashStartContinuesFromTheBytesWritten) {
 TEST_F(ResumeJobFlow, AfterACrashAnotherVersionIsNeverJoinedToTheKeptBytes) {
   std::string other_head = kBody;
   for (size_t i = 0; i < 1000; ++i) other_head[i] = static_cast<char>(other_head[i] ^ 0x21);
-  const std::string longer = kBody + ScriptServer::Pattern(100000);
-  for (const std::string* video : {static_cast<const std::string*>(&other_head), &longer}) {
+  // Longer, and different between the head and the overlap, where nothing is compared.
+  std::string longer = kBody + ScriptServer::Pattern(100000);
+  for (size_t i = 70000; i < 80000; ++i) longer[i] = static_cast<char>(longer[i] ^ 0x21);
+  for (const std::string* video : {&other_head, &longer}) {
     SCOPED_TRACE(video == &longer ? "longer" : "another head");
     std::filesystem::remove(OnDisk(Target()));
     WriteFile(Temp(), kBody.substr(0, 150000) + std::string(150000, '\0'));
