@@ -132,6 +132,19 @@ TEST_F(ResumeJobFlow, AfterACrashStartContinuesFromTheBytesWritten) {
   EXPECT_EQ(server.Requests().size(), 2u);
 }
 
+// A head whose answer broke off before it was all compared proves nothing: the next try asks for it again.
+TEST_F(ResumeJobFlow, AHeadThatBrokeOffIsAskedForAgain) {
+  WriteFile(Temp(), kBody.substr(0, 150000) + std::string(150000, '\0'));
+  server.Connection().Request().Send(HeadPart().substr(0, HeadPart().size() - 60000)).Close();
+  server.Connection().Request().Send(HeadPart());
+  server.Connection().Request().Send(Part(150000 - 65536));
+  EXPECT_EQ(Run(), "");
+  EXPECT_TRUE(ReadFile(Target()) == kBody);
+  EXPECT_EQ(RangeOf(0), "Range: bytes=0-65535");
+  EXPECT_EQ(RangeOf(1), "Range: bytes=0-65535");
+  EXPECT_EQ(RangeOf(2), "Range: bytes=84464-");
+}
+
 // What a crash kept is joined only to the version it is of: one whose head differs, or whose whole
 // length is not the one the kept file was sized to, is fetched again from its start, however well
 // the bytes around the kept point match.

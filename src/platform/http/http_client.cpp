@@ -141,7 +141,14 @@ class Client : public HttpClient {
       if (ask < 0 && head.code != 206) return TakeWhole(head, framing, keep, file, resume);
       // A part nobody asked for is taken only when it is the file's start.
       if (ask < 0) ask = 0;
-      std::optional<int64_t> next = TakePart(head, framing, keep, file, resume, head_last >= 0 ? 0 : ask);
+      std::optional<int64_t> next;
+      try {
+        next = TakePart(head, framing, keep, file, resume, head_last >= 0 ? 0 : ask);
+      } catch (const Error&) {
+        // A head not wholly compared vouches for nothing yet: the next try asks for it again.
+        if (head_last >= 0) resume.answered = false;
+        throw;
+      }
       if (!next) return;
       // A part that ends short of the whole: the next request goes on right after it, or, after
       // the head, at the overlap.
