@@ -654,7 +654,8 @@ SimResult Scenario::Play() {
     // What the disk holds counts only while the server still serves that version, to both requests
     // that prove it (its head, its overlap): a video changed since is fetched again, rightly. So is
     // a file sized to a length the server claimed and did not keep to.
-    const int64_t size = static_cast<int64_t>(plan.versions[static_cast<size_t>(version_of(server_->Requests()))].bytes.size());
+    const std::string& served_now = plan.versions[static_cast<size_t>(version_of(server_->Requests()))].bytes;
+    const int64_t size = static_cast<int64_t>(served_now.size());
     const bool sized_to_a_lie = kept && static_cast<int64_t>(kept->size()) > size;
     if (kept && !sized_to_a_lie && version_of(server_->Requests() - 1) == version_of(server_->Requests() + 1)) {
       const std::string& video = plan.versions[static_cast<size_t>(version_of(server_->Requests()))].bytes;
@@ -663,7 +664,8 @@ SimResult Scenario::Play() {
         ++written_at_crash_;
       // Bytes after the shared ones that are neither the video's nor a crash's zeros: the file is of
       // another version that shares its head, fetched again rightly.
-      if (written_at_crash_ < static_cast<int64_t>(kept->size()) && (*kept)[static_cast<size_t>(written_at_crash_)] != 0)
+      if (written_at_crash_ < static_cast<int64_t>(kept->size()) &&
+          (*kept)[static_cast<size_t>(written_at_crash_)] != 0)
         written_at_crash_ = 0;
     }
     server_->BeHonest();

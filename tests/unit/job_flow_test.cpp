@@ -497,7 +497,8 @@ TEST_F(JobFlow, WhatAPowerCutLeftInAnyStepIsPutRightBeforeTheQuestion) {
     EXPECT_EQ(FileThere(Target()), cut.target_after != nullptr);
     if (cut.target_after) {
       EXPECT_EQ(ReadFile(Target()), cut.target_after);
-      EXPECT_EQ(window.dialogs, std::vector<std::string>{"ask: The target file already exists. Do you want overwrite it?"});
+      EXPECT_EQ(window.dialogs,
+                std::vector<std::string>{"ask: The target file already exists. Do you want overwrite it?"});
     }
     EXPECT_FALSE(FileThere(mark));
     EXPECT_EQ(FileThere(Aside()), cut.earlier_after);
