@@ -47,7 +47,12 @@ ConversionOutcome Conversion::Run() {
                               WithoutFullStop(set_aside.error) + ")",
                           "")};
   // Before anything writes the target: what a power cut leaves under its name is then known as unfinished.
-  if (FileResult marked = mark_.Make(); !marked)
+  // The window answers meanwhile; a Stop waits for the conversion itself, which comes next.
+  const auto answering = [this] {
+    keep_answering_();
+    return true;
+  };
+  if (FileResult marked = mark_.Make(answering); !marked)
     return {false, Failed("The target file " + Quoted(names_.target) + " could not be made (" +
                               WithoutFullStop(marked.error) + ")",
                           Settle())};

@@ -5,7 +5,7 @@
 
 std::string UnfinishedMarkName(const std::string& target) { return target + "~unfinished"; }
 
-FileResult UnfinishedMark::Make() {
+FileResult UnfinishedMark::Make(const std::function<bool()>& while_flushing) {
   try {
     files_.CreateTemp(name_)->Close();
   } catch (const Error& e) {
@@ -13,7 +13,7 @@ FileResult UnfinishedMark::Make() {
   }
   made_ = true;
   // On the disk before the target is: a power cut must never leave a target without its mark.
-  return files_.Flush(name_, [] { return true; });
+  return files_.Flush(name_, while_flushing);
 }
 
 void UnfinishedMark::Remove() {

@@ -5,6 +5,7 @@
 // and put the earlier file back. It is made, and on the disk, before anything writes the target,
 // and goes only once the target is finished (written through, when an earlier file waits for
 // that) or gone: never while the user's own file is under the target's name.
+#include <functional>
 #include <string>
 
 #include "job/job_names.h"
@@ -18,8 +19,9 @@ class UnfinishedMark {
   UnfinishedMark(const UnfinishedMark&) = delete;
   UnfinishedMark& operator=(const UnfinishedMark&) = delete;
 
-  // Makes the mark and writes it through to the disk. The system's text when that fails.
-  FileResult Make();
+  // Makes the mark and writes it through to the disk, while_flushing running meanwhile (as for
+  // FileSystem::Flush). The system's text when that fails.
+  FileResult Make(const std::function<bool()>& while_flushing);
   // The target is finished, or gone: the mark goes (nothing when it was never made).
   void Remove();
 

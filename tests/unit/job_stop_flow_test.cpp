@@ -161,7 +161,8 @@ TEST_F(StopFlow, DuringTheWriteThroughTheEarlierFileIsKept) {
   faulty->slow_flush = std::chrono::milliseconds(3000);
   files = std::move(faulty);
   window.on_messages = [&] {
-    if (!seen->moves.empty() && seen->moves.back().rfind("flush ", 0) == 0) downloader->RequestStop();
+    // The target's own flush, not its mark's before the encoder.
+    if (!seen->moves.empty() && seen->moves.back() == "flush " + Target()) downloader->RequestStop();
   };
   EXPECT_EQ(Run(), "The new file was made, but Stop came before it was known to be on the disk; the earlier file "
                    "is kept as \"" +
