@@ -2,8 +2,8 @@
 // download knew of its first answer, and how the server answers each request (bytes in pieces,
 // pauses, closes, resets), and when the user stops. Checked: every request sent is a plain GET
 // without a control byte (whatever a Location, cookie or ETag held), a continued file's held
-// bytes stay as they were unless the server sent the whole file again, and a part (206) writes
-// nothing past its range, however it is framed.
+// bytes stay as they were unless the server sent the whole file again, a part (206) writes
+// nothing past its range, however it is framed, and the last count raised is of every byte written.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -35,6 +35,7 @@ class FuzzFile final : public BodyFile {
     std::memcpy(&data_[static_cast<size_t>(position_)], data, size);
     position_ += static_cast<int64_t>(size);
     size_ = std::max(size_, position_);
+    written_ += static_cast<int64_t>(size);
   }
   void Reserve(int64_t size) override {
     if (size < 0 || size > (int64_t(1) << 40)) throw Error("There is not enough space on the disk.");
@@ -63,8 +64,11 @@ class FuzzFile final : public BodyFile {
   const std::string& data() const { return data_; }
   int64_t size() const { return size_; }
   int empties() const { return empties_; }
+  // Every byte written, in all.
+  int64_t written() const { return written_; }
 
  private:
+  int64_t written_ = 0;
   std::string data_;
   int64_t position_ = 0;
   int64_t size_ = 0;
@@ -179,6 +183,7 @@ class FuzzConnection final : public Connection {
     stopped_ = true;
     Close();
   }
+  void SetReadDeadline(int ms) override { deadline_ = ms >= 0; }
   Result Read(char* buffer, size_t size, size_t* got, int pause_ms) override {
     *got = 0;
     if (stopped_ || !open_) return Result::kStopped;
@@ -192,7 +197,7 @@ class FuzzConnection final : public Connection {
     // A step: a piece of the answer, a pause, or a reset.
     switch (input_->ConsumeIntegralInRange<int>(0, 31)) {
       case 0:
-        if (pause_ms >= 0) return Result::kTimedOut;
+        if (pause_ms >= 0 || deadline_) return Result::kTimedOut;
         break;
       case 1:
         Close();
@@ -218,24 +223,35 @@ class FuzzConnection final : public Connection {
   HttpEvents* events_ = nullptr;
   std::string answer_;
   bool open_ = false, stopped_ = false, closed_ = false;
+  bool deadline_ = false;  // a deadline is set: any read may meet it
   int requests_ = 0, steps_ = 0, events_seen_ = 0;
   int64_t allowed_end_ = 0;
 };
 
 class Events final : public HttpEvents {
  public:
-  explicit Events(FuzzConnection& connection) : connection_(connection) {}
+  Events(FuzzConnection& connection, const FuzzFile& file) : connection_(connection), file_(file) {}
   void WorkBegin(int64_t expected) override {
     if (expected < 0) Fault();
+    begun_at_ = file_.written();
   }
   void Work(int64_t count) override {
     if (count < 0) Fault();
+    last_count_ = count;
+    counted_at_ = file_.written();
     connection_.Event();
   }
   void Idle() override { connection_.Event(); }
+  // The last count raised, and what the file had been written then and when the body (or chunk)
+  // it counts began.
+  int64_t LastCount() const { return last_count_; }
+  int64_t CountedAt() const { return counted_at_; }
+  int64_t BegunAt() const { return begun_at_; }
 
  private:
   FuzzConnection& connection_;
+  const FuzzFile& file_;
+  int64_t begun_at_ = 0, last_count_ = 0, counted_at_ = 0;
 };
 
 }  // namespace
@@ -263,7 +279,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   FuzzConnection& connection = *connection_of_client;
   connection.Begin(input, *client, stop_after);
-  Events events(connection);
+  Events events(connection, file);
   client->SetEvents(&events);
   client->SetFollowRedirects(true);
   client->SetProxy(proxy ? "proxy.test" : "", proxy ? 8080 : 0);
@@ -277,5 +293,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (file.empties() == 0 && file.data().compare(0, held.size(), held) != 0 && file.data().size() >= held.size())
     Fault();
   if (file.empties() == 0 && file.size() < static_cast<int64_t>(held.size())) Fault();
+  // However the body ended (a reset, a close, a stop, a chunk's end), the last count raised was of
+  // every byte the file was given: none was written after it.
+  if (file.written() != events.CountedAt()) Fault();
+  // And it counts them: those of the body (or chunk) it counts, or the whole file's (a part).
+  if (file.written() > 0 && events.LastCount() != file.written() - events.BegunAt() &&
+      events.LastCount() != file.Position())
+    Fault();
   return 0;
 }

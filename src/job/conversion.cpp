@@ -36,7 +36,8 @@ Conversion::Conversion(Job& job, FileSystem& files, EncoderRunner& runner, std::
       exe_folder_(std::move(exe_folder)),
       keep_answering_(std::move(keep_answering)),
       show_progress_(std::move(show_progress)),
-      earlier_(files, job.Names().target) {
+      mark_(files, job.Names().target),
+      earlier_(files, job.Names().target, &mark_) {
   job_.SetConversion(this);
 }
 
@@ -47,10 +48,23 @@ ConversionOutcome Conversion::Run() {
     return {false, Failed("The target file " + Quoted(names_.target) + " could not be replaced (" +
                               WithoutFullStop(set_aside.error) + ")",
                           "")};
+  // Before anything writes the target: what a power cut leaves under its name is then known as unfinished.
+  // The window answers meanwhile; a Stop waits for the conversion itself, which comes next.
+  const auto answering = [this] {
+    keep_answering_();
+    return true;
+  };
+  if (FileResult marked = mark_.Make(answering); !marked)
+    return {false, Failed("The target file " + Quoted(names_.target) + " could not be made (" +
+                              WithoutFullStop(marked.error) + ")",
+                          Settle())};
   const std::string failure = names_.format == OutputFormat::Flv ? MoveDownload() : RunEncoder();
   if (!failure.empty()) return {false, Failed(failure, Settle())};
   const auto flush = job_.Enter(JobStep::Flush);
-  return {true, earlier_.Drop([this] { return KeepAnswering(); })};
+  std::string report = earlier_.Drop([this] { return KeepAnswering(); });
+  // Drop took it away already when an earlier file waited.
+  mark_.Remove();
+  return {true, std::move(report)};
 }
 
 void Conversion::EndNow() {
@@ -66,6 +80,7 @@ std::string Conversion::Settle() {
   settled_ = true;
   settled_text_ = earlier_.PutBack();
   if (settled_text_.empty()) settled_text_ = RemoveUnfinished();
+  if (!files_.Exists(names_.target)) mark_.Remove();
   return settled_text_;
 }
 

@@ -13,6 +13,7 @@
 #include "job/encoder_runner.h"
 #include "job/job.h"
 #include "job/job_names.h"
+#include "job/unfinished_mark.h"
 #include "platform/fs/file_system.h"
 
 // Paths stand in double quotes, never escaped.
@@ -69,6 +70,7 @@ class Conversion {
   const std::string exe_folder_;
   const std::function<void()> keep_answering_;
   const std::function<void(const ConversionProgress&)> show_progress_;
+  UnfinishedMark mark_;  // before earlier_, which uses it to its end
   EarlierFile earlier_;
   EncoderOutput output_;
   std::optional<ConversionProgress> shown_;

@@ -98,14 +98,16 @@ Downloader::Fetched Downloader::Fetch(Job& job) {
   bool to_convert = false;
   try {
     // A crash leaves the kept file at its full length with zeros where nothing was written.
-    temp->MoveTo(KeptLength(*temp, temp->Position(), [&] {
+    const int64_t size = temp->Position();
+    temp->MoveTo(KeptLength(*temp, size, [&] {
       window_.HandlePendingMessages();
       return !stop.Stopped();
     }));
+    const int64_t sized = SizedLength(size, temp->Position());
     ProvenFile proven(*temp);
     if (!stop.Stopped()) {
       WindowRetryHost host(window_, progress, job);
-      RetryingFetch(*client, host, stop, services_.retry_clock).Run(job.Names().url, proven);
+      RetryingFetch(*client, host, stop, services_.retry_clock).Run(job.Names().url, proven, sized);
     }
     // After a stop, only bytes this job received or proved become the video; unproven ones stay
     // as they were, for a later Start.

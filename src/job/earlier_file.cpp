@@ -52,7 +52,10 @@ std::string EarlierFile::Drop(const std::function<bool()>& while_flushing) {
     return false;
   };
   // Deleting first could leave neither file after a power loss.
-  if (FileResult flushed = files_.Flush(target_, waiting); !flushed) {
+  FileResult flushed = files_.Flush(target_, waiting);
+  // Written through, or told to the user as not: either way the new file is no half-made one now.
+  if (mark_) mark_->Remove();
+  if (!flushed) {
     std::string kept = std::move(aside_);
     aside_.clear();
     if (wait_ended)
@@ -75,6 +78,8 @@ std::string EarlierFile::PutBack() {
   std::string kept = std::move(aside_);
   aside_.clear();
   FileResult cleared = files_.Exists(target_) ? files_.Delete(target_) : FileResult{};
+  // Nothing is under the target's name now; the user's own file must never be found there with a mark.
+  if (cleared && mark_) mark_->Remove();
   FileResult back = cleared ? files_.Rename(kept, target_) : cleared;
   if (back) return "The earlier file " + Quoted(target_) + " was kept.";
   return "The earlier file could not be put back (" + WithoutFullStop(back.error) + "); it is kept as " +

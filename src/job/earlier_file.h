@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "job/unfinished_mark.h"
 #include "platform/fs/file_system.h"
 
 // The n-th name (from 1) an earlier target is set aside under. No target or temporary file
@@ -18,7 +19,10 @@ void RecoverSetAside(FileSystem& files, const std::string& target);
 
 class EarlierFile {
  public:
-  EarlierFile(FileSystem& files, std::string target) : files_(files), target_(std::move(target)) {}
+  // mark: the target's, when one is made; it goes before the earlier file leaves its set-aside
+  // name (back to its own, or for good), never after.
+  EarlierFile(FileSystem& files, std::string target, UnfinishedMark* mark = nullptr)
+      : files_(files), target_(std::move(target)), mark_(mark) {}
   EarlierFile(const EarlierFile&) = delete;
   EarlierFile& operator=(const EarlierFile&) = delete;
   // Puts the file back when neither Drop nor PutBack was reached.
@@ -38,5 +42,6 @@ class EarlierFile {
  private:
   FileSystem& files_;
   std::string target_;
+  UnfinishedMark* mark_;
   std::string aside_;  // empty while nothing is set aside
 };

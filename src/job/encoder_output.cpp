@@ -66,6 +66,18 @@ std::string Readable(std::string_view line) {
   return std::string(Trimmed(text));
 }
 
+// The first max characters of UTF-8 text, cut before a character's lead byte, never inside it.
+void KeepCharacters(std::string& text, size_t max) {
+  size_t characters = 0;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue;  // a continuation byte
+    if (++characters > max) {
+      text.resize(at);
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 std::optional<int64_t> ParseEncoderTime(std::string_view text) {
@@ -124,7 +136,7 @@ void EncoderOutput::EndLine() {
       done_ = std::max(done_.value_or(0), *done);
     }
   } else if (std::string text = Readable(line); !text.empty()) {
-    if (text.size() > kLastLineMax) text.resize(kLastLineMax);
+    KeepCharacters(text, kLastLineMax);
     last_line_ = std::move(text);
   }
   line_.clear();

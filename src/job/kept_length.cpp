@@ -42,3 +42,5 @@ int64_t KeptLength(BodyFile& file, int64_t size, const std::function<bool()>& go
   if (size <= 0) return 0;
   return WithoutTrailingZeros(file, FirstZeroPage(file, size, go_on));
 }
+
+int64_t SizedLength(int64_t size, int64_t kept) { return size - kept >= kKeptPage ? size : -1; }

@@ -18,3 +18,8 @@ inline constexpr int64_t kKeptPage = 4096;
 // window's messages); stops reading when go_on returns false, with what was found so far. Throws
 // Error when the file cannot be read.
 int64_t KeptLength(BodyFile& file, int64_t size, const std::function<bool()>& go_on);
+
+// The length a kept file was sized to, when the zeros after its kept bytes show that it still is
+// (a page of them or more: a file cut back to what was written ends in one only by chance); -1
+// otherwise. That is the whole length of the version its bytes are of.
+int64_t SizedLength(int64_t size, int64_t kept);

@@ -1,6 +1,6 @@
 #include "job/link_check.h"
 
-#include "job/earlier_file.h"
+#include "job/unfinished_mark.h"
 #include "job/site.h"
 
 namespace {
@@ -63,7 +63,7 @@ std::optional<JobNames> CheckLink(const LinkCheckInput& input, JobWindow& window
   }
   job.SetNames(names);
   // Only now: a set-aside file of a job still running is that job's.
-  RecoverSetAside(files, names.target);
+  RecoverUnfinished(files, names);
   if (files.Exists(names.target) &&
       window.AskYesNo("The target file already exists. Do you want overwrite it?") == Answer::No)
     return std::nullopt;

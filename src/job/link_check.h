@@ -25,9 +25,9 @@ struct LinkCheckInput {
 };
 
 // The job names, or nothing when the job ends here (after its dialog, or when the user
-// declined to overwrite). Changes no control, and no file but a set-aside target it puts back
-// (RecoverSetAside) before asking about the target. job is this job, among the running
-// ones: files another job uses are refused, and the job's own are registered in it before the
-// overwrite question, so a job begun while the question is up finds them taken.
+// declined to overwrite). Changes no control, and no file but what a run cut short left, which
+// it puts right (RecoverUnfinished) before asking about the target. job is this job, among the
+// running ones: files another job uses are refused, and the job's own are registered in it before
+// the overwrite question, so a job begun while the question is up finds them taken.
 std::optional<JobNames> CheckLink(const LinkCheckInput& input, JobWindow& window, FileSystem& files,
                                   Job& job);

@@ -50,9 +50,10 @@ RetryClock SystemRetryClock() {
           [engine] { return std::uniform_real_distribution<double>(0.0, 1.0)(*engine); }};
 }
 
-void RetryingFetch::Run(const std::string& url, BodyFile& file) {
+void RetryingFetch::Run(const std::string& url, BodyFile& file, int64_t sized) {
   RetryPolicy policy(clock_.random);
   ResumeState resume;
+  resume.sized = sized;
   bool changed_once = false;
   for (;;) {
     tries_ = policy.Tries();

@@ -51,8 +51,9 @@ class RetryingFetch {
   // Fetches url into file, continuing the bytes it already holds, until the file is complete or
   // the job is stopped (a wait ends at once). Throws Error with the text to report: the last
   // failure's, with a line on the tries when they are spent. A change of the video that the
-  // same answer shows as the stop is reported, never taken for a stop.
-  void Run(const std::string& url, BodyFile& file);
+  // same answer shows as the stop is reported, never taken for a stop. sized: the length the
+  // kept file is still at (SizedLength), -1 when none.
+  void Run(const std::string& url, BodyFile& file, int64_t sized = -1);
   int Tries() const { return tries_; }
 
  private:

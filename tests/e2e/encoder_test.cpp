@@ -150,6 +150,45 @@ TEST_F(Encoder, ConfirmedOverwriteWithoutANewFileKeepsTheEarlierOne) {
   }
 }
 
+// A program ended half-way through a conversion that replaces the user's file (a crash, a power
+// cut) leaves a half-made target: the next program's Start puts the user's file back under its
+// name before it asks, so the question is about that file, and No leaves it there.
+TEST_F(Encoder, AHalfMadeTargetLeftByAKilledProgramGivesWayToTheEarlierFile) {
+  const std::string id = "aviCutShort";
+  const std::string target = Target(id, kAvi), body = Body(6000, 21);
+  WriteWhole(target, "the earlier video");
+  proxy_->Connection().Request().Send(OkResponse(body));
+  const std::string release = Join(folder_, "release");
+  WriteWhole(ControlFile(), "part\nwait_for " + release + "\n");
+  StartJob(id, kAvi);
+  std::optional<Dialog> q = WaitDialog(program().pid());
+  ASSERT_TRUE(q) << "no overwrite question";
+  ASSERT_TRUE(Press(*q, "Yes"));
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::optional<std::string> made = ReadWhole(target);
+    return window().Converting() && made && made->size() == body.size() / 2;
+  })) << "the encoder never wrote half the target";
+  program().Kill();
+  WriteWhole(release, "");  // the stand-in ends, leaving its half
+
+  window_ = std::make_unique<MainWindow>(program());
+  ASSERT_TRUE(WindowHasControls(program()));
+  window().SetText(Control::SaveAdvDirectoryEdit, folder_);
+  SetProxyBox(true);
+  SetProxy("127.0.0.1", std::to_string(proxy_->port()));
+  StartJob(id, kAvi);
+  q = WaitDialog(program().pid());
+  ASSERT_TRUE(q) << "no overwrite question";
+  EXPECT_EQ(ReadWhole(target), "the earlier video") << "asked about the half-made file";
+  ASSERT_TRUE(Press(*q, "No"));
+  ASSERT_TRUE(WaitGone(*q));
+  ASSERT_TRUE(WaitUntil([&] { return window().Idle(); }));
+  EXPECT_EQ(ReadWhole(target), "the earlier video");
+  EXPECT_FALSE(FileExists(target + "~earlier")) << "the earlier file was left under its set-aside name";
+  EXPECT_FALSE(FileExists(target + "~unfinished"));
+  EXPECT_TRUE(SameBytes(ReadWhole(Temporary(id, kAvi)), body)) << "the download was not kept";
+}
+
 TEST_F(Encoder, FailedConversionKeepsTheDownloadAndSaysWhere) {
   const std::string body = Body(3000, 8);
   proxy_->Connection().Request().Send(OkResponse(body));

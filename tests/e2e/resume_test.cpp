@@ -99,7 +99,12 @@ TEST_F(Resume, AProgramKilledMidTransferContinuesFromWhatItWrote) {
   const std::string body = Body(size, 11);
   // The server goes quiet after the first half, long enough for the kill (a stall is a minute).
   proxy_->Connection().Request().Send(OkHead(size) + body.substr(0, sent)).Pause(15000).Close();
-  // The next program's request is answered with the whole file: what it asks for is what counts.
+  // The next program first asks for the file's head, to compare it (nothing vouches for a crash's
+  // bytes); its next request is answered with the whole file: what it asks for is what counts.
+  proxy_->Connection().Request().Send("HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-65535/" +
+                                      std::to_string(size) +
+                                      "\r\nContent-Length: 65536\r\nConnection: close\r\n\r\n" +
+                                      body.substr(0, 65536));
   proxy_->Connection().Request().Send(OkHead(size) + body);
   StartJob("flvKilled", kFlv);
   // Bytes are shown once written; the last piece before the pause may wait for the next.
@@ -128,13 +133,14 @@ TEST_F(Resume, AProgramKilledMidTransferContinuesFromWhatItWrote) {
   ASSERT_TRUE(WaitJobDone("flvKilled", kFlv)) << "last text: " << window().PanelText(3);
   EXPECT_TRUE(SameBytes(ReadWhole(Target("flvKilled", kFlv)), body));
   const std::vector<std::string> requests = proxy_->Requests();
-  ASSERT_EQ(requests.size(), 2u);
-  const size_t range = requests[1].find("\r\nRange: bytes=");
-  ASSERT_NE(range, std::string::npos) << "the next Start fetched everything again: " << requests[1];
-  // It asks again for a little of what it holds, to compare it.
-  const long long from = std::stoll(requests[1].substr(range + 15));
-  EXPECT_GE(from, 1400000 - 65536) << requests[1];
-  EXPECT_LE(from, static_cast<long long>(sent)) << requests[1];
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_NE(requests[1].find("\r\nRange: bytes=0-65535\r\n"), std::string::npos) << requests[1];
+  const size_t range = requests[2].find("\r\nRange: bytes=");
+  ASSERT_NE(range, std::string::npos) << "the next Start fetched everything again: " << requests[2];
+  // Then it asks again for a little of what it holds before its end, to compare it.
+  const long long from = std::stoll(requests[2].substr(range + 15));
+  EXPECT_GE(from, 1400000 - 65536) << requests[2];
+  EXPECT_LE(from, static_cast<long long>(sent)) << requests[2];
 }
 
 }  // namespace

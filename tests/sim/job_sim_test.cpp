@@ -101,6 +101,15 @@ TEST(JobSimulation, ScenariosThatFoundFaultsKeepTheInvariants) {
       {410, "Stop in a pause of a body read until the close, with bytes read and not shown"},
       {333, "a continued part taken for another version: the file starts over at once, after a count held back"},
       {2176, "a reset after bytes not yet shown, then Stop during the retry wait"},
+      {5000526, "a power cut half-way through the encoder, an earlier file aside: the half-made target is asked about"},
+      {5000598, "a later try's head trickles in a byte a second: no pause is long, the whole is"},
+      {5000662, "a crash, then a version whose head alone changed: the kept head joined to the new tail"},
+      {5009509, "a power cut in the write-through, then a longer version with another head joined to the kept bytes"},
+      {5006941, "a kept file, then a later Start meets a version whose head alone changed: joined"},
+      {907744, "a Stop, then a reset with bytes in the buffer: the count shown ends short of them"},
+      {1915391, "a Stop in a body read until the close, then a reset: the count shown ends short"},
+      {5139851, "a kept file of another video whose last byte is 0, the window closed in the fetch (the model's slip)"},
+      {5234836, "a kept file of another video ending in a zero byte, changed, the window closed (the model's slip)"},
   };
   for (const Row& row : kRows) {
     const SimResult result = RunScenario(row.seed);

@@ -56,6 +56,7 @@ void SimConnection::SendAll(const std::string& data) {
                          (sent_on_reuse_ ? " (kept connection)" : "") + " -> " + head);
   }
   sent_on_reuse_ = false;
+  sent_at_ = clock_.Micro();
   answer_.assign(std::make_move_iterator(answer.begin()), std::make_move_iterator(answer.end()));
   taken_ = 0;
 }
@@ -75,6 +76,8 @@ ByteSource::Result SimConnection::Read(char* buffer, size_t size, size_t* got, i
   *got = 0;
   if (stopped_ || !open_) return Result::kStopped;
   if (closed_) return Result::kClosed;
+  const auto past_deadline = [this] { return deadline_ >= 0 && clock_.Micro() >= deadline_; };
+  if (past_deadline()) return Result::kTimedOut;
   SimClock::Micros waited = 0;
   for (;;) {
     if (answer_.empty() || answer_.front().kind == SimAction::kPause) {
@@ -88,7 +91,7 @@ ByteSource::Result SimConnection::Read(char* buffer, size_t size, size_t* got, i
       Wait(slice);
       waited += slice;
       if (stopped_ || !open_) return Result::kStopped;
-      if (pause_ms >= 0 && waited > SimClock::Micros(pause_ms) * 1000) return Result::kTimedOut;
+      if ((pause_ms >= 0 && waited > SimClock::Micros(pause_ms) * 1000) || past_deadline()) return Result::kTimedOut;
       if (pause_ms < 0 && server_.Try() > 1 && waited > kRetryAnswerWait)
         throw SimUnboundedWait{"try " + std::to_string(server_.Try()) + " waited " +
                                std::to_string(waited / SimClock::kSecond) +
@@ -109,6 +112,11 @@ ByteSource::Result SimConnection::Read(char* buffer, size_t size, size_t* got, i
       case SimAction::kPause:
         break;
       case SimAction::kBytes: {
+        // A head that trickles in is bounded as a whole on a later try, not by its pauses alone.
+        if (next.head && server_.Try() > 1 && clock_.Micro() - sent_at_ > kRetryAnswerWait)
+          throw SimUnboundedWait{"try " + std::to_string(server_.Try()) + " still read its head " +
+                                 std::to_string((clock_.Micro() - sent_at_) / SimClock::kSecond) +
+                                 " s after its request, with no limit"};
         if (before_delivery) before_delivery();
         const size_t piece = static_cast<size_t>(std::max<int64_t>(1, server_.Plan().piece));
         const size_t n = std::min({size, next.Size() - taken_, piece});

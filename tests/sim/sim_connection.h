@@ -36,6 +36,7 @@ class SimConnection final : public Connection {
   void SendAll(const std::string& data) override;
   void Close() override;
   void Disconnect() override;
+  void SetReadDeadline(int ms) override { deadline_ = ms < 0 ? -1 : clock_.Micro() + SimClock::Micros(ms) * 1000; }
   Result Read(char* buffer, size_t size, size_t* got, int pause_ms) override;
   bool Stopped() const override { return stopped_; }
 
@@ -54,4 +55,6 @@ class SimConnection final : public Connection {
   bool stopped_ = false;
   bool closed_ = false;
   bool sent_on_reuse_ = false;
+  SimClock::Micros deadline_ = -1;  // reads end timed out from then on; -1: no deadline
+  SimClock::Micros sent_at_ = 0;    // when the last request was sent
 };

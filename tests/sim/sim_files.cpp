@@ -150,6 +150,7 @@ std::optional<int64_t> SimFiles::Size(const std::string& path) {
 
 FileResult SimFiles::Flush(const std::string& path, const std::function<bool()>& while_flushing) {
   if (!folder_.count(path)) return {false, kMissing};
+  if (before_flush) before_flush(path);
   if (while_flushing && !while_flushing()) return {false, kCopyEnded};
   if (Fails(Op::kFlush, path)) return {false, "The request could not be performed because of an I/O device error."};
   return {};

@@ -4,6 +4,7 @@
 // unshared, as the program opens them on Windows. It keeps what each file was written to
 // (a crash leaves what the disk holds) and how often the download was emptied.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,6 +26,8 @@ class SimFiles final : public FileSystem {
 
   // op fails whenever it is applied to path (the source of a rename or copy).
   void Fail(Op op, const std::string& path) { failing_.insert({op, path}); }
+  // Runs as a flush begins; it may throw (a power cut in the write-through).
+  std::function<void(const std::string& path)> before_flush;
   // Writes to path fail once it would hold more than bytes.
   void FillUpAt(const std::string& path, int64_t bytes) { full_at_[path] = bytes; }
 

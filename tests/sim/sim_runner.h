@@ -3,6 +3,7 @@
 // answers (and the user may press Stop), then exits as the scenario says; a clean exit writes
 // the target as a copy of the download, as the stand-in encoder of the tests does. It prints the
 // lines of a real encoder's progress meanwhile.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ class SimRunner final : public EncoderRunner {
   SimRunner(SimFiles& files, SimClock& clock, JobWindow& window) : files_(files), clock_(clock), window_(window) {}
   Ends ends = Ends::kClean;
   SimClock::Micros runs_for = 0;
+  // A power cut at the end of a clean run, with half the target written; it may throw SimCrash.
+  std::function<void(const std::string& target, const std::string& written)> power_cut;
 
   RunOutcome Run(const std::string&, const std::string& parameters, JobStop& stop,
                  const EncoderOutputSink& output) override {
@@ -43,7 +46,14 @@ class SimRunner final : public EncoderRunner {
       open = parameters.find('"', close + 1);
     }
     if (ends == Ends::kClean && paths.size() == 2) {
-      if (std::optional<std::string> input = files_.Read(paths[0])) files_.Put(paths[1], *input);
+      if (std::optional<std::string> input = files_.Read(paths[0])) {
+        if (power_cut) {
+          const std::string half = input->substr(0, input->size() / 2);
+          files_.Put(paths[1], half);
+          power_cut(paths[1], half);
+        }
+        files_.Put(paths[1], *input);
+      }
     }
     return {RunOutcome::Kind::Exited, 0, {}};
   }

@@ -9,6 +9,7 @@
 #include "job/downloader.h"
 #include "job/earlier_file.h"
 #include "job/job_names.h"
+#include "job/unfinished_mark.h"
 #include "platform/error.h"
 #include "platform/http/http_connection.h"
 #include "tests/sim/sim_connection.h"
@@ -89,7 +90,9 @@ std::string Shown(const std::optional<std::string>& file) {
 
 class Scenario {
  public:
-  explicit Scenario(uint64_t seed) : seed_(seed), random_(seed) { Draw(); }
+  explicit Scenario(uint64_t seed) : seed_(seed), random_(seed), later_random_(seed ^ 0xc2b2ae3d27d4eb4full) {
+    Draw();
+  }
 
   SimResult Play();
 
@@ -108,6 +111,8 @@ class Scenario {
 
   uint64_t seed_;
   std::mt19937_64 random_;
+  // Draws added later than the others, kept apart so that the others' seeds play as before.
+  std::mt19937_64 later_random_;
   SimResult result_;
   SimClock clock_;
   SimServerPlan plan_;
@@ -121,6 +126,11 @@ class Scenario {
   SimClock::Micros job_start_ = 0;
   std::optional<int64_t> crash_at_;
   bool crashed_ = false;
+  // A power cut in the first job's conversion: half-way through the encoder, or while the new
+  // target is written through.
+  enum class PowerCut { kNone, kInEncoder, kInWriteThrough } power_cut_ = PowerCut::kNone;
+  // What the encoder had written under the target's name when the power went.
+  std::optional<std::pair<std::string, std::string>> half_made_;
   SimFiles::Folder crash_disk_;
   int64_t written_at_crash_ = 0;
   std::vector<std::pair<SimFiles::Op, std::string>> failures_;
@@ -205,6 +215,16 @@ void Scenario::Draw() {
       if (Chance(0.3)) changed.bytes += Noise(1 + Pick(5000), 7);
       changed.etag = Chance(0.7) ? "\"changed\"" : std::string();
       d += ", changes";
+    }
+    // Or its head changes, and the bytes around wherever a kept file may end stay as they were. Within
+    // one Start only the tags tell them apart (the first answer vouches for what it brought).
+    if (later_random_() % 3 == 0 && size > 70000 && !plan_.versions[0].etag.empty()) {
+      changed.etag = "\"changed-head-" + std::to_string(seed_ % 1000) + "\"";
+      const std::string tail = changed.bytes.size() > size ? changed.bytes.substr(size) : std::string();
+      changed.bytes = plan_.versions[0].bytes;
+      for (size_t i = 0; i < 1000; ++i) changed.bytes[i] = static_cast<char>(changed.bytes[i] ^ 0x21);
+      changed.bytes += tail;
+      d += " (its head only" + std::string(tail.empty() ? "" : ", and longer") + ")";
     }
     plan_.versions.push_back(std::move(changed));
     plan_.change_at = static_cast<int>(Pick(6));
@@ -331,6 +351,16 @@ void Scenario::Draw() {
     for (const UserAction& a : later_actions_)
       d += std::string(" ") + ActionName(a.kind) + "@" + std::to_string(a.at / 1000) + "ms";
   }
+  if (!crash_at_ && size > 0) {
+    const uint64_t p = later_random_() % 20;
+    if (p < 2 && window_->format != 2 && runner_->ends == SimRunner::Ends::kClean) {
+      power_cut_ = PowerCut::kInEncoder;
+      d += ", power cut half-way through the encoder";
+    } else if (p < 4) {
+      power_cut_ = PowerCut::kInWriteThrough;
+      d += ", power cut while the new target is written through";
+    }
+  }
 }
 
 std::unique_ptr<Downloader> Scenario::NewProgram() {
@@ -382,6 +412,25 @@ std::unique_ptr<Downloader> Scenario::NewProgram() {
       [this] { return clock_.Now(); }, [this](std::chrono::milliseconds ms) { clock_.Advance(ms.count() * 1000); },
       [this] { return clock_.UnixNow(); }, [chance] { return std::uniform_real_distribution<double>(0, 1)(*chance); }};
   services.progress_clock = [this] { return clock_.Now(); };
+  // A power cut takes the disk as it is and ends the program; only in the first job (nested ones
+  // would leave the files of another format).
+  const auto cut_power = [this] {
+    if (crashed_ || power_cut_ == PowerCut::kNone || window_->Depth() != 1) return false;
+    crashed_ = true;
+    crash_disk_ = files_.Snapshot();
+    return true;
+  };
+  runner_->power_cut = [this, cut_power](const std::string& target, const std::string& written) {
+    if (power_cut_ != PowerCut::kInEncoder || !cut_power()) return;
+    half_made_ = {target, written};
+    throw SimCrash{};
+  };
+  files_.before_flush = [this, cut_power](const std::string& path) {
+    if (power_cut_ != PowerCut::kInWriteThrough || !window_->Current() || path != window_->Current()->target ||
+        !cut_power())
+      return;
+    throw SimCrash{};
+  };
   auto program = std::make_unique<Downloader>(*window_, std::move(services));
   window_->empties = [this](const std::string& temp) { return files_.Empties(temp); };
   window_->size_of = [this](const std::string& temp) { return files_.Size(temp); };
@@ -497,7 +546,10 @@ void Scenario::Check(const std::string& label, const SimJobRecord& job, const st
     Problem(label, "the video was saved, and the transfer text still says \"" + window_->TransferText() + "\"");
   // The download beside the target holds what was received, or what was kept.
   if (const std::optional<std::string> temp = files_.Read(job.temp); temp && temp != temp_before) {
-    bool fine = false;
+    // The zeros that end a kept file are never trusted as its bytes: cut off, it is still what was kept.
+    bool fine = temp_before && IsPrefix(*temp, *temp_before) &&
+                std::all_of(temp_before->begin() + static_cast<ptrdiff_t>(temp->size()), temp_before->end(),
+                            [](char c) { return c == 0; });
     for (const SimVideo& v : versions) fine = fine || IsPrefix(*temp, v.bytes);
     if (!fine) Problem(label, "the download kept (" + Shown(temp) + ") is not what the server sent");
   }
@@ -517,7 +569,7 @@ void Scenario::Check(const std::string& label, const SimJobRecord& job, const st
     bool known = false;
     for (const char* ext : {".avi", ".mpeg", ".flv"}) {
       const std::string t = base + ext;
-      if (path == t || path == t + "_") known = true;
+      if (path == t || path == t + "_" || path == UnfinishedMarkName(t)) known = true;
       for (int n = 1; n <= 100 && !known; ++n) known = path == SetAsideName(t, n);
     }
     if (!known) Problem(label, "a file nobody explains: " + path);
@@ -568,6 +620,17 @@ SimResult Scenario::Play() {
       }
     }
   };
+  // The user is asked about a whole video, never about what a power cut left half-made while the
+  // earlier file waits under its set-aside name.
+  window_->on_question = [this] {
+    SimJobRecord* job = window_->Current();
+    if (!job || !half_made_ || half_made_->first != job->target || files_.Read(job->target) != half_made_->second)
+      return;
+    job->problems.push_back("asked whether to replace the half-made target (" +
+                            std::to_string(half_made_->second.size()) + " B) a power cut left" +
+                            (files_.Exists(SetAsideName(job->target, 1)) ? ", while the earlier file waits aside"
+                                                                          : ""));
+  };
   bool crashed = false;
   try {
     RunOne("first Start", first_actions_);
@@ -588,13 +651,22 @@ SimResult Scenario::Play() {
     const auto version_of = [&plan](int n) {
       return plan.change_at >= 0 && n > plan.change_at && plan.versions.size() > 1 ? 1 : 0;
     };
-    // What the disk holds counts only while the server still serves that version: a video changed
-    // since is fetched again, rightly.
-    if (kept && version_of(server_->Requests() - 1) == version_of(server_->Requests())) {
+    // What the disk holds counts only while the server still serves that version, to both requests
+    // that prove it (its head, its overlap): a video changed since is fetched again, rightly. So is
+    // a file sized to a length the server claimed and did not keep to.
+    const std::string& served_now = plan.versions[static_cast<size_t>(version_of(server_->Requests()))].bytes;
+    const int64_t size = static_cast<int64_t>(served_now.size());
+    const bool sized_to_a_lie = kept && static_cast<int64_t>(kept->size()) > size;
+    if (kept && !sized_to_a_lie && version_of(server_->Requests() - 1) == version_of(server_->Requests() + 1)) {
       const std::string& video = plan.versions[static_cast<size_t>(version_of(server_->Requests()))].bytes;
       while (written_at_crash_ < static_cast<int64_t>(std::min(kept->size(), video.size())) &&
              (*kept)[static_cast<size_t>(written_at_crash_)] == video[static_cast<size_t>(written_at_crash_)])
         ++written_at_crash_;
+      // Bytes after the shared ones that are neither the video's nor a crash's zeros: the file is of
+      // another version that shares its head, fetched again rightly.
+      if (written_at_crash_ < static_cast<int64_t>(kept->size()) &&
+          (*kept)[static_cast<size_t>(written_at_crash_)] != 0)
+        written_at_crash_ = 0;
     }
     server_->BeHonest();
     window_->closing = false;

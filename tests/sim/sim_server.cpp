@@ -83,7 +83,7 @@ std::string HttpDate(int64_t t) {
 }
 
 SimServer::SimServer(SimServerPlan plan, SimClock& clock, uint64_t seed)
-    : plan_(std::move(plan)), clock_(clock), random_(seed) {}
+    : plan_(std::move(plan)), clock_(clock), random_(seed), trickle_random_(seed ^ 0x5bd1e9955bd1e995ull) {}
 
 void SimServer::BeginJob() {
   served_any_ = {};
@@ -129,11 +129,19 @@ bool SimServer::Parse(const std::string& text, Request* out) {
     const std::string name = line.substr(0, colon), value = line.substr(colon + 2);
     if (name.find_first_of(" \t") != std::string::npos) return false;
     if (name == "Range") {
-      if (value.rfind("bytes=", 0) != 0 || value.back() != '-') return false;
-      const std::string digits = value.substr(6, value.size() - 7);
-      if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos)
-        return false;
+      // "bytes=first-" or "bytes=first-last", one range.
+      const size_t dash = value.find('-');
+      if (value.rfind("bytes=", 0) != 0 || dash == std::string::npos) return false;
+      const std::string digits = value.substr(6, dash - 6), last = value.substr(dash + 1);
+      const auto number = [](const std::string& text) {
+        return !text.empty() && text.size() <= 18 && text.find_first_not_of("0123456789") == std::string::npos;
+      };
+      if (!number(digits) || (!last.empty() && !number(last))) return false;
       out->range = std::stoll(digits);
+      if (!last.empty()) {
+        out->range_last = std::stoll(last);
+        if (out->range_last < out->range) return false;
+      }
     } else if (name == "If-Range") {
       out->if_range = value;
     } else if (name == "Cookie") {
@@ -343,7 +351,8 @@ std::vector<SimAction> SimServer::Honest(const Request& request, int version) {
       if (!plan_.keep_alive) out.push_back(Closing());
       return out;
     }
-    return Part(version, request.range, size - 1, size, chunked);
+    const int64_t last = request.range_last >= 0 ? std::min(request.range_last, size - 1) : size - 1;
+    return Part(version, request.range, last, size, chunked);
   }
   return Whole(version, "200 OK", chunked, UntilClose(chunked));
 }
@@ -394,6 +403,18 @@ std::vector<SimAction> SimServer::Faulty(SimFault fault, const Request& request,
     case SimFault::kSlowHead: {
       std::vector<SimAction> out{Pause(seconds + static_cast<int64_t>(random_() % 8) * seconds)};
       std::vector<SimAction> answer = Honest(request, version);
+      // One in three trickles its head in instead, a byte a second: no pause is long, the whole is.
+      if (trickle_random_() % 3 == 0 && !answer.empty() && answer[0].kind == SimAction::kBytes &&
+          answer[0].version < 0) {
+        out.clear();
+        for (char c : answer[0].bytes) {
+          out.push_back(Pause(seconds));
+          out.push_back(Bytes(std::string(1, c)));
+          out.back().head = true;
+        }
+        out.insert(out.end(), answer.begin() + 1, answer.end());
+        return out;
+      }
       out.insert(out.end(), answer.begin(), answer.end());
       return out;
     }

@@ -21,6 +21,7 @@ struct SimAction {
   int version = -1;    // kBytes of the file: length bytes of that version, from offset on
   int64_t offset = 0;
   int64_t length = 0;
+  bool head = false;   // bytes of an answer's head (marked where the head trickles in)
 
   size_t Size() const { return version >= 0 ? static_cast<size_t>(length) : bytes.size(); }
   void Shorten(size_t size) {
@@ -42,7 +43,7 @@ enum class SimFault {
   kStall,         // a pause of a few seconds inside the body
   kStallLong,     // a pause longer than a body may pause
   kSilent,        // the request is taken and never answered
-  kSlowHead,      // the head comes after a pause of a few seconds
+  kSlowHead,      // the head comes after a pause of a few seconds, or trickles in a byte a second
   kStatus,        // an error status, busy ones with a Retry-After
   kNoContent,     // 204
   kRedirect,      // 301, 302, 303 or 307 to another place
@@ -123,6 +124,7 @@ class SimServer {
   struct Request {
     std::string target;
     int64_t range = -1;
+    int64_t range_last = -1;  // -1: to the end
     std::string if_range;
     std::string cookie;
   };
@@ -147,6 +149,8 @@ class SimServer {
   SimServerPlan plan_;
   SimClock& clock_;
   std::mt19937_64 random_;
+  // Draws added later than the others, kept apart so that the others' seeds play as before.
+  std::mt19937_64 trickle_random_;
   bool honest_ = false;
   int requests_ = 0;
   int faulty_ = 0;

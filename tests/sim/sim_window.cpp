@@ -33,6 +33,7 @@ void SimWindow::ShowError(const std::string& text) {
 }
 
 Answer SimWindow::AskYesNo(const std::string&) {
+  if (on_question) on_question();
   if (answer != Answer::Yes)
     if (SimJobRecord* job = Current()) job->declined = true;
   return answer;

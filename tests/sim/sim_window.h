@@ -38,6 +38,8 @@ class SimWindow final : public JobWindow {
   int format = 2;
   bool proxy = false;
   Answer answer = Answer::Yes;
+  // Runs when the overwrite question comes, before it is answered.
+  std::function<void()> on_question;
   // The user's moves, run on every look at the messages.
   std::function<void()> on_messages;
   // The size of the file being fetched (to tell when a count going back is a fresh start).

@@ -190,3 +190,34 @@ TEST(HttpBodies, AFileThatCannotTakeTheLengthFailsBeforeAnyByte) {
 }
 
 }  // namespace
+
+namespace {
+
+// However a body ends, the last count raised is of every byte the file was given.
+TEST(HttpBodies, TheLastCountIsOfEveryByteKeptHoweverTheBodyEnds) {
+  struct Case {
+    const char* name;
+    std::string head;
+    bool reset;  // a reset after the bytes; otherwise a close
+  };
+  const Case kCases[] = {
+      {"length, reset", Head("Content-Length: 100000\r\n"), true},
+      {"length, close", Head("Content-Length: 100000\r\n"), false},
+      {"until the close, reset", Head(""), true},
+  };
+  for (const Case& c : kCases) {
+    ScriptServer server;
+    // More than a block, and then less than one: the rest waits in the buffer when the end comes.
+    auto& script = server.Connection().Request().Send(c.head).SendPattern(40000).Pause(300);
+    if (c.reset)
+      script.Reset();
+    else
+      script.Close();
+    FetchOutcome o = Fetch(server);
+    EXPECT_EQ(o.data, ScriptServer::Pattern(40000)) << c.name;
+    ASSERT_FALSE(o.log.empty()) << c.name;
+    EXPECT_EQ(o.log.back(), "work 40000") << c.name << ": " << o.error;
+  }
+}
+
+}  // namespace

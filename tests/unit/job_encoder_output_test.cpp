@@ -117,3 +117,23 @@ TEST(EncoderOutput, KeepsAtMostTwoHundredCharactersOfAVeryLongLine) {
 }
 
 }  // namespace
+
+TEST(EncoderOutput, CutsALongLineBetweenCharactersNotInsideOne) {
+  const std::string x199(EncoderOutput::kLastLineMax - 1, 'x');
+  const std::string e = "\xC3\xA9";         // é, two bytes
+  const std::string euro = "\xE2\x82\xAC";  // €, three bytes
+  struct Case {
+    std::string line, kept;
+  };
+  const Case kCases[] = {
+      {x199 + e + "tail", x199 + e},              // the 200th character is whole
+      {x199 + "x" + e, x199 + "x"},               // the 201st goes whole
+      {x199 + euro + euro, x199 + euro},          // three bytes each
+      {std::string(300, 'x') + e, x199 + "x"},  // plain bytes are characters too
+  };
+  for (const Case& c : kCases) {
+    EncoderOutput output;
+    output.Feed(c.line + "\n");
+    EXPECT_EQ(output.LastLine(), c.kept) << c.line.size() << " bytes";
+  }
+}

@@ -2,6 +2,7 @@
 // fresh folder, and a recording encoder runner.
 #include <gtest/gtest.h>
 
+#include "job/unfinished_mark.h"
 #include "tests/support/fake_http_client.h"
 #include "tests/support/faulty_files.h"
 #include "tests/support/job_fixture.h"
@@ -303,11 +304,14 @@ TEST_F(JobFlow, FlvBecomesTheTargetByARename) {
     EXPECT_EQ(ReadFile(Target()), "new");
     EXPECT_FALSE(FileThere(Temp()));
     EXPECT_FALSE(FileThere(Aside()));
-    std::vector<std::string> moves = {"rename " + Temp() + " -> " + Target()};
+    // The target's mark is on the disk before the target is made, and goes only once the target
+    // is finished.
+    const std::string mark = UnfinishedMarkName(Target());
+    std::vector<std::string> moves = {"flush " + mark, "rename " + Temp() + " -> " + Target(), "delete " + mark};
     if (earlier) {
-      // The new target is on the disk before the earlier one goes.
-      moves.insert(moves.begin(), "rename " + Target() + " -> " + Aside());
-      moves.insert(moves.end(), {"flush " + Target(), "delete " + Aside()});
+      // The new target is on the disk before the earlier one goes, and before its mark does.
+      moves = {"rename " + Target() + " -> " + Aside(), "flush " + mark, "rename " + Temp() + " -> " + Target(),
+               "flush " + Target(), "delete " + mark, "delete " + Aside()};
     }
     EXPECT_EQ(files.moves, moves) << "no copy";
   }
@@ -320,11 +324,13 @@ TEST_F(JobFlow, FlvIsCopiedWhenTheRenameFailsAndTheWindowKeepsAnswering) {
   http.script = {Begin(static_cast<int>(body.size())), Data(body)};
   int answered_while_copying = 0;
   window.on_messages = [&] {
-    if (!files.moves.empty()) ++answered_while_copying;
+    if (files.moves.size() >= 2) ++answered_while_copying;  // after the rename failed
   };
   EXPECT_EQ(Run(), "");
-  EXPECT_EQ(files.moves, (std::vector<std::string>{"rename " + Temp() + " -> " + Target(),
-                                                   "copy " + Temp() + " -> " + Target(), "delete " + Temp()}));
+  const std::string mark = UnfinishedMarkName(Target());
+  EXPECT_EQ(files.moves, (std::vector<std::string>{"flush " + mark, "rename " + Temp() + " -> " + Target(),
+                                                   "copy " + Temp() + " -> " + Target(), "delete " + mark,
+                                                   "delete " + Temp()}));
   EXPECT_GE(answered_while_copying, 1);
   EXPECT_EQ(ReadFile(Target()), body);
   EXPECT_FALSE(FileThere(Temp()));
@@ -427,6 +433,62 @@ TEST_F(JobFlow, SetAsideFileLeftByACrashComesBackBeforeTheQuestion) {
     }
     std::filesystem::remove(OnDisk(Target()));
     std::filesystem::remove(OnDisk(Aside(1)));
+  }
+}
+
+// A power cut in any step of making the target: the next Start finds the user's own file under the
+// target's name (or the complete new one, once it was known to be on the disk), never a half-made
+// one with the user's file set aside; the download stays for Start to continue.
+TEST_F(JobFlow, WhatAPowerCutLeftInAnyStepIsPutRightBeforeTheQuestion) {
+  struct Cut {
+    const char* step;
+    int format;
+    const char* target;  // under the target's name when the power went; nullptr: none
+    bool mark, earlier;
+    const char* temp;
+    const char* target_after;  // nullptr: none
+    bool earlier_after;
+    const char* temp_after;
+  };
+  const char* const kEarlier = "the user's own video";
+  const Cut kCuts[] = {
+      {"the transfer", 0, kEarlier, false, false, "down", kEarlier, false, "down"},
+      {"set aside, mark made, nothing written", 0, nullptr, true, true, "download", kEarlier, false, "download"},
+      {"half-way through the encoder", 0, "half", true, true, "download", kEarlier, false, "download"},
+      {"half-way through the encoder, no earlier file", 1, "half", true, false, "download", nullptr, false,
+       "download"},
+      {"half-way through the copy", 2, "half", true, true, "download", kEarlier, false, "download"},
+      {"the encoder's target written through", 1, "made", true, true, "download", kEarlier, false, "download"},
+      {"the renamed download written through", 2, "download", true, true, nullptr, kEarlier, false, "download"},
+      {"the mark gone, the earlier file not yet", 0, "made", false, true, "download", "made", true, "download"},
+  };
+  for (const Cut& cut : kCuts) {
+    SCOPED_TRACE(cut.step);
+    window.format = cut.format;
+    const std::string mark = UnfinishedMarkName(Target());
+    for (const std::string& path : {Target(), mark, Aside(), Temp()}) std::filesystem::remove(OnDisk(path));
+    if (cut.target) WriteFile(Target(), cut.target);
+    if (cut.mark) WriteFile(mark, "");
+    if (cut.earlier) WriteFile(Aside(), kEarlier);
+    if (cut.temp) WriteFile(Temp(), cut.temp);
+    window.dialogs.clear();
+    window.answers = {Answer::No};
+    const std::string report = Run();
+    EXPECT_EQ(FileThere(Target()), cut.target_after != nullptr);
+    if (cut.target_after) {
+      EXPECT_EQ(ReadFile(Target()), cut.target_after);
+      EXPECT_EQ(window.dialogs,
+                std::vector<std::string>{"ask: The target file already exists. Do you want overwrite it?"});
+    }
+    EXPECT_FALSE(FileThere(mark));
+    EXPECT_EQ(FileThere(Aside()), cut.earlier_after);
+    if (cut.target_after == nullptr) {
+      // Nothing to ask about: the job went on to its fetch (of an empty script here).
+      EXPECT_TRUE(window.dialogs.empty());
+    } else {
+      EXPECT_EQ(report, "");
+      EXPECT_EQ(ReadFile(Temp()), cut.temp_after);
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "job/unfinished_mark.h"
 #include "tests/support/fake_http_client.h"
 #include "tests/support/faulty_files.h"
 #include "tests/support/job_fixture.h"
@@ -143,6 +144,7 @@ TEST_P(Leftovers, NothingLostAndNothingHalfMade) {
     EXPECT_FALSE(FileThere(Target())) << "a half-made target was left";
   }
   for (const char* aside : {"~earlier", "~earlier2"}) EXPECT_FALSE(FileThere(Target() + aside)) << "left set aside";
+  EXPECT_FALSE(FileThere(UnfinishedMarkName(Target()))) << "the target's mark outlived it";
   if (target_there_at_end) {
     EXPECT_EQ(*target_there_at_end, row.earlier) << "not settled before the session-end call returned";
     if (row.earlier && row.ending == Ending::SessionEndsEncoding) {

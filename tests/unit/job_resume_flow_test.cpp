@@ -19,6 +19,13 @@ std::string Part(int64_t first) {
          kBody.substr(static_cast<size_t>(first));
 }
 
+// The first bytes of video, asked for apart before the overlap of a kept file nothing vouches for
+// (on a connection of their own, as the script gives each answer one).
+std::string HeadPart(const std::string& video = kBody, const std::string& etag = "\"v\"") {
+  return "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-65535/" + std::to_string(video.size()) +
+         "\r\nContent-Length: 65536\r\nETag: " + etag + "\r\nConnection: close\r\n\r\n" + video.substr(0, 65536);
+}
+
 class ResumeJobFlow : public JobFixture<> {
  protected:
   ResumeJobFlow() {
@@ -68,23 +75,28 @@ TEST_F(ResumeJobFlow, SpentTriesKeepTheBytesAndALaterStartContinuesThem) {
   EXPECT_TRUE(window.Saw("failed"));
   EXPECT_TRUE(ReadFile(Temp()) == kBody.substr(0, 100000));
 
-  // The next Start knows nothing of the first answer but the bytes: no If-Range, the overlap decides.
-  server.Connection().Request().Send(Part(100000 - 65536));
+  // The next Start knows nothing of the first answer but the bytes: their head and the overlap
+  // decide, and the head's answer gives the tag the overlap is asked with.
+  server.Connection().Request().Send(HeadPart());
+  // The head reached into the overlap: the rest goes on after it, comparing what is left of it.
+  server.Connection().Request().Send(Part(65536));
   window.transfers.clear();
   EXPECT_EQ(Run(), "");
   EXPECT_TRUE(ReadFile(Target()) == kBody);
-  EXPECT_EQ(RangeOf(6), "Range: bytes=34464-");
+  EXPECT_EQ(RangeOf(6), "Range: bytes=0-65535");
   EXPECT_EQ(server.Requests()[6].find("If-Range"), std::string::npos);
+  EXPECT_EQ(RangeOf(7), "Range: bytes=65536-");
+  EXPECT_NE(server.Requests()[7].find("If-Range: \"v\""), std::string::npos);
   EXPECT_GE(window.transfers.front().bytes, 100000);
 }
 
 TEST_F(ResumeJobFlow, AKeptFileOfOtherBytesIsFetchedAgainWhole) {
   WriteFile(Temp(), std::string(100000, 'x'));  // another video's
-  server.Connection().Request().Send(Part(100000 - 65536));
+  server.Connection().Request().Send(HeadPart());
   server.Connection().Request().Send(Whole() + kBody);
   EXPECT_EQ(Run(), "");
   EXPECT_TRUE(ReadFile(Target()) == kBody);
-  EXPECT_EQ(RangeOf(0), "Range: bytes=34464-");
+  EXPECT_EQ(RangeOf(0), "Range: bytes=0-65535");
   EXPECT_EQ(RangeOf(1), "");
 }
 
@@ -92,11 +104,50 @@ TEST_F(ResumeJobFlow, AKeptFileOfOtherBytesIsFetchedAgainWhole) {
 // written yet: the next Start continues from the bytes written, not from the start.
 TEST_F(ResumeJobFlow, AfterACrashStartContinuesFromTheBytesWritten) {
   WriteFile(Temp(), kBody.substr(0, 150000) + std::string(150000, '\0'));
+  server.Connection().Request().Send(HeadPart());
   server.Connection().Request().Send(Part(150000 - 65536));
   EXPECT_EQ(Run(), "");
   EXPECT_TRUE(ReadFile(Target()) == kBody);
-  EXPECT_EQ(RangeOf(0), "Range: bytes=84464-");
-  EXPECT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(RangeOf(0), "Range: bytes=0-65535");
+  EXPECT_EQ(RangeOf(1), "Range: bytes=84464-");
+  EXPECT_EQ(server.Requests().size(), 2u);
+}
+
+// A head whose answer broke off before it was all compared proves nothing: the next try asks for it again.
+TEST_F(ResumeJobFlow, AHeadThatBrokeOffIsAskedForAgain) {
+  WriteFile(Temp(), kBody.substr(0, 150000) + std::string(150000, '\0'));
+  server.Connection().Request().Send(HeadPart().substr(0, HeadPart().size() - 60000)).Close();
+  server.Connection().Request().Send(HeadPart());
+  server.Connection().Request().Send(Part(150000 - 65536));
+  EXPECT_EQ(Run(), "");
+  EXPECT_TRUE(ReadFile(Target()) == kBody);
+  EXPECT_EQ(RangeOf(0), "Range: bytes=0-65535");
+  EXPECT_EQ(RangeOf(1), "Range: bytes=0-65535");
+  EXPECT_EQ(RangeOf(2), "Range: bytes=84464-");
+}
+
+// What a crash kept is joined only to the version it is of: one whose head differs, or whose whole
+// length is not the one the kept file was sized to, is fetched again from its start, however well
+// the bytes around the kept point match.
+TEST_F(ResumeJobFlow, AfterACrashAnotherVersionIsNeverJoinedToTheKeptBytes) {
+  std::string other_head = kBody;
+  for (size_t i = 0; i < 1000; ++i) other_head[i] = static_cast<char>(other_head[i] ^ 0x21);
+  // Longer, and different between the head and the overlap, where nothing is compared.
+  std::string longer = kBody + ScriptServer::Pattern(100000);
+  for (size_t i = 70000; i < 80000; ++i) longer[i] = static_cast<char>(longer[i] ^ 0x21);
+  for (const std::string* video : {&other_head, &longer}) {
+    SCOPED_TRACE(video == &longer ? "longer" : "another head");
+    std::filesystem::remove(OnDisk(Target()));
+    WriteFile(Temp(), kBody.substr(0, 150000) + std::string(150000, '\0'));
+    const size_t first = server.Requests().size();
+    server.Connection().Request().Send(HeadPart(*video, "\"v2\""));
+    server.Connection().Request().Send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(video->size()) +
+                                       "\r\nETag: \"v2\"\r\n\r\n" + *video);
+    EXPECT_EQ(Run(), "");
+    EXPECT_TRUE(ReadFile(Target()) == *video) << "the kept head joined to another version's tail";
+    EXPECT_EQ(RangeOf(first), "Range: bytes=0-65535");
+    EXPECT_EQ(RangeOf(first + 1), "");
+  }
 }
 
 TEST_F(ResumeJobFlow, ACloseDuringAWaitReportsTheFailureAtOnce) {

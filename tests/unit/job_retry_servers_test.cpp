@@ -68,6 +68,13 @@ void DropAt(ScriptServer& s, int64_t upto, const std::string& headers = kTagA) {
   s.Connection().Request().Send(Whole(headers) + Slice(kA, 0, upto)).Close();
 }
 void Answer(ScriptServer& s, const std::string& bytes) { s.Connection().Request().Send(bytes); }
+// The answer's first 120 bytes (its head) ten at a time, 300 ms apart: no pause near a body's
+// limit, the whole well past it. Then the rest.
+void TrickleHead(ScriptServer& s, const std::string& bytes) {
+  ScriptServer::Script& script = s.Connection().Request();
+  for (size_t at = 0; at < 120; at += 10) script.Pause(300).Send(bytes.substr(at, 10));
+  script.Send(bytes.substr(120));
+}
 
 // Range and If-Range lines of a request, "; " between them; "" when it has neither.
 std::string RangeLines(const std::string& request) {
@@ -200,6 +207,17 @@ const std::vector<ServerCase> kCases = {
        Answer(s, Whole() + kA);
      },
      &kA, "", {"", "", ""}, "  Connection stalled, retrying in 2 s (2 of 5)"},
+    // A later try's head comes within that limit from its request, however it trickles in.
+    {"HeadTricklesAfterADrop",
+     [](ScriptServer& s) {
+       DropAt(s, 100000);
+       TrickleHead(s, Part(kA, 34464));
+       Answer(s, Part(kA, 34464));
+     },
+     &kA, "", {"", "Range: bytes=34464-" + kIfA, "Range: bytes=34464-" + kIfA},
+     "  Connection stalled at 98 Kb of 195 Kb, retrying in 2 s (2 of 5)"},
+    // The first try's answer may take its time.
+    {"FirstHeadTrickles", [](ScriptServer& s) { TrickleHead(s, Whole() + kA); }, &kA, "", {""}},
     {"FirstAnswerSlowerThanABodysLimit",
      [](ScriptServer& s) { s.Connection().Request().Pause(2500).Send(Whole() + kA); }, &kA, "", {""}},
     {"Stall",

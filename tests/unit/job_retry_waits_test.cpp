@@ -206,3 +206,28 @@ TEST(RetryWaits, TheCountGoesOnFromWhatWasHeld) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each second of a wait shows once, counted up: the last one as "1 s", never as "0 s".
+TEST(RetryWaits, TheWholeCountdownShowsEachSecondOnceAndNeverZero) {
+  ScriptServer server;
+  for (int i = 0; i < 3; ++i) server.Connection().Request().Send("HTTP/1.1 200 OK\r\n").Close();
+  server.Connection().Request().Send(Whole() + kBody);
+  Download d;
+  EXPECT_EQ(d.Run(server.Url("/v")), "");
+  EXPECT_EQ(d.host.shown, (std::vector<std::string>{
+                              "  Connection lost, retrying in 1 s (1 of 5)",
+                              "end of wait at 0",
+                              "  Connection lost, retrying in 2 s (2 of 5)",
+                              "  Connection lost, retrying in 1 s (2 of 5)",
+                              "end of wait at 0",
+                              "  Connection lost, retrying in 4 s (3 of 5)",
+                              "  Connection lost, retrying in 3 s (3 of 5)",
+                              "  Connection lost, retrying in 2 s (3 of 5)",
+                              "  Connection lost, retrying in 1 s (3 of 5)",
+                              "end of wait at 0",
+                          }));
+}
+
+}  // namespace

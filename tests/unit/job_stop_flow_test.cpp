@@ -24,6 +24,14 @@ std::string Part(int64_t first, int64_t sent) {
          kBody.substr(static_cast<size_t>(first), static_cast<size_t>(sent));
 }
 
+// The first bytes, asked for apart before the overlap of a kept file nothing vouches for (on a
+// connection of their own, as the script gives each answer one).
+std::string HeadPart() {
+  return "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-65535/300000\r\nContent-Length: 65536\r\n"
+         "Connection: close\r\n\r\n" +
+         kBody.substr(0, 65536);
+}
+
 class StopFlow : public JobFixture<> {
  protected:
   StopFlow() {
@@ -94,6 +102,7 @@ TEST_F(StopFlow, BeforeAByteIsReceivedOrProvedNothingIsMadeOrReplaced) {
 // are the video's, and a stop saves them.
 TEST_F(StopFlow, AfterTheOverlapMatchedTheKeptAndReceivedBytesAreSaved) {
   WriteFile(Temp(), kBody.substr(0, 200000));
+  server.Connection().Request().Send(HeadPart());
   server.Connection().Request().Send(Part(200000 - 65536, 65536 + 20000)).Pause(5000);
   // Pressed well into the server's pause, when everything it sent has long arrived.
   int looks = 0;
@@ -135,7 +144,8 @@ TEST_F(StopFlow, DuringTheWriteThroughTheEarlierFileIsKept) {
   faulty->slow_flush = std::chrono::milliseconds(3000);
   files = std::move(faulty);
   window.on_messages = [&] {
-    if (!seen->moves.empty() && seen->moves.back().rfind("flush ", 0) == 0) downloader->RequestStop();
+    // The target's own flush, not its mark's before the encoder.
+    if (!seen->moves.empty() && seen->moves.back() == "flush " + Target()) downloader->RequestStop();
   };
   EXPECT_EQ(Run(), "The new file was made, but Stop came before it was known to be on the disk; the earlier file "
                    "is kept as \"" +

@@ -65,6 +65,22 @@ TEST_F(RunAndWaitTest, AMessageEndsTheWaitAtOnce) {
   EXPECT_EQ(ReadFile(output), "frames");
 }
 
+// Output, then 1.5 s of quiet: the wait wakes for the output, then about every 500 ms, and does
+// not spin on output it has already passed on.
+TEST_F(RunAndWaitTest, AQuietStretchWakesTheWaitOnlyAFewTimes) {
+  WriteFile(folder / "ffmpeg_control.txt", "say hello\nsleep 1500\n");
+  int rounds = 0;
+  RunAndWaitResult result = Run(encoder, [&] {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    ++rounds;
+  });
+  EXPECT_TRUE(result.started);
+  EXPECT_EQ(printed, "hello\n");
+  EXPECT_LE(rounds, 100) << "about 5 rounds are due; a wait that spins makes thousands";
+}
+
 TEST_F(RunAndWaitTest, ReportsTheExitCode) {
   for (auto [control, code] : {std::pair<std::string, uint32_t>{"exit 3\n", 3u}, {"crash\n", 0xC0000005u}}) {
     WriteFile(folder / "ffmpeg_control.txt", control);

@@ -88,12 +88,17 @@ class Client : public HttpClient {
     // again can be compared; -1 for the whole file.
     const int64_t held = file.Position();
     int64_t ask = held > 0 ? held - std::min<int64_t>(held, kOverlap) : -1;
+    // Bytes kept that no answer of this download has vouched for (an earlier Start's, a crash's)
+    // are joined only once their head matches too: the first ones are asked for apart, before the
+    // overlap. Two versions may well share the bytes around the point where a file was cut.
+    int64_t head_last = !resume.answered && ask > 0 ? std::min<int64_t>(held, kOverlap) - 1 : -1;
     // A later try is made for a server that may say nothing at all: its heads get the body's limit.
     const int head_pause_ms = resume.later_try ? limits_.body_stall_ms : -1;
     for (int requests = 1;; ++requests) {
       RangeAsk range;
       if (ask >= 0) {
-        range.start = ask;
+        range.start = head_last >= 0 ? 0 : ask;
+        range.last = head_last;
         if (IsStrongEntityTag(resume.etag)) range.if_range = resume.etag;
       }
       ResponseHead head = Exchange(target, range, head_pause_ms);
@@ -135,10 +140,19 @@ class Client : public HttpClient {
       if (ask < 0 && head.code != 206) return TakeWhole(head, framing, keep, file, resume);
       // A part nobody asked for is taken only when it is the file's start.
       if (ask < 0) ask = 0;
-      std::optional<int64_t> next = TakePart(head, framing, keep, file, resume, ask);
+      std::optional<int64_t> next;
+      try {
+        next = TakePart(head, framing, keep, file, resume, head_last >= 0 ? 0 : ask);
+      } catch (const Error&) {
+        // A head not wholly compared vouches for nothing yet: the next try asks for it again.
+        if (head_last >= 0) resume.answered = false;
+        throw;
+      }
       if (!next) return;
-      // A part that ends short of the whole: the next request goes on right after it.
-      ask = *next;
+      // A part that ends short of the whole: the next request goes on right after it, or, after
+      // the head, at the overlap.
+      ask = head_last >= 0 ? std::max(*next, ask) : *next;
+      head_last = -1;
       requests = 0;
     }
   }
@@ -173,12 +187,18 @@ class Client : public HttpClient {
 
   ResponseHead ExchangeOn(const std::string& host, int port, const std::string& request, int head_pause_ms) {
     ResponseHead head;
+    // A later try's heads come within the limit from its request, however they trickle.
+    struct HeadDeadline {
+      Connection& connection;
+      ~HeadDeadline() { connection.SetReadDeadline(-1); }
+    } deadline{connection_};
     for (int attempt = 0;; ++attempt) {
       bool reused = attempt == 0 && connection_.CanReuse(host, port);
       if (!reused) {
         reader_.Clear();
         Open(host, port);
       }
+      connection_.SetReadDeadline(head_pause_ms);
       try {
         connection_.SendAll(request);
         if (reader_.ReadHead(&head, head_pause_ms) == ResponseReader::HeadResult::kHead) break;
@@ -233,7 +253,10 @@ class Client : public HttpClient {
     resume.answered = true;
     resume.etag = etag ? *etag : "";
     resume.total = framing.kind == BodyFraming::kLength ? framing.length : -1;
-    if (framing.kind == BodyFraming::kLength && framing.length > 0) file.Reserve(framing.length);
+    if (framing.kind == BodyFraming::kLength && framing.length > 0)
+      file.Reserve(framing.length);
+    else
+      file.CutAtPosition();  // what an earlier run left past the start must not pass for its size after a crash
     ReadSuccessBody(framing, file, file, keep);
   }
 
@@ -253,6 +276,7 @@ class Client : public HttpClient {
     const bool same = range && !range->unsatisfied && range->complete >= held && range->first == ask &&
                       range->last < range->complete &&
                       (!resume.answered || resume.total < 0 || range->complete == resume.total) &&
+                      (resume.answered || resume.sized < 0 || range->complete == resume.sized) &&
                       (framing.kind != BodyFraming::kLength || framing.length == range->last - range->first + 1) &&
                       !(type && AsciiStartsWithNoCase(*type, "multipart/byteranges")) &&
                       !(coding && !coding->empty() && !AsciiEqualNoCase(*coding, "identity")) &&

@@ -53,6 +53,10 @@ struct ResumeState {
   // Set by the job for every try after the first: the status line and headers of its answers
   // must then come with no pause longer than a body's (FetchFailure::Kind::kStalled otherwise).
   bool later_try = false;
+  // Set by the job: the length of a kept file that is still at the size it was given for the
+  // video's whole length (zeros past its written bytes); -1 when it is not. The first answer that
+  // continues it must then announce that whole length.
+  int64_t sized = -1;
 };
 
 // Raised on the calling thread from inside Get.

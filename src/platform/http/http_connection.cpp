@@ -74,11 +74,20 @@ void HttpConnection::Disconnect() {
   socket_.Close();
 }
 
+void HttpConnection::SetReadDeadline(int ms) {
+  if (ms < 0)
+    deadline_.reset();
+  else
+    deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+}
+
 ByteSource::Result HttpConnection::Read(char* buffer, size_t size, size_t* got, int pause_ms) {
   *got = 0;
   if (stopped_ || !socket_.IsOpen()) return Result::kStopped;
   if (closed_) return Result::kClosed;
   const auto start = std::chrono::steady_clock::now();
+  // Looked at before every read, so a byte at a time cannot carry a head past it.
+  if (deadline_ && start >= *deadline_) return Result::kTimedOut;
   for (;;) {
     ptrdiff_t n = socket_.Receive(buffer, size);
     if (n > 0) {
@@ -94,8 +103,8 @@ ByteSource::Result HttpConnection::Read(char* buffer, size_t size, size_t* got, 
     if (!socket_.WaitReadable(kSocketSliceMs)) {
       Idle(true);
       if (stopped_ || !socket_.IsOpen()) return Result::kStopped;
-      if (pause_ms >= 0 &&
-          std::chrono::steady_clock::now() - start > std::chrono::milliseconds(pause_ms))
+      const auto now = std::chrono::steady_clock::now();
+      if ((pause_ms >= 0 && now - start > std::chrono::milliseconds(pause_ms)) || (deadline_ && now >= *deadline_))
         return Result::kTimedOut;
     }
   }

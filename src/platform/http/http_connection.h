@@ -4,6 +4,7 @@
 // Connection, so that a scripted one can play whole exchanges on a clock of its own.
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/http/http_client.h"
@@ -27,6 +28,9 @@ class Connection : public ByteSource {
   virtual void Close() = 0;
   // Closes at once; what the client is doing then sees Stopped().
   virtual void Disconnect() = 0;
+  // Reads end with kTimedOut once ms have passed from now, however their bytes trickle in; a
+  // negative ms lifts the limit. What bounds a whole answer's head, not only each pause in it.
+  virtual void SetReadDeadline(int ms) = 0;
 };
 
 class HttpConnection final : public Connection {
@@ -43,6 +47,7 @@ class HttpConnection final : public Connection {
   void SendAll(const std::string& data) override;
   void Close() override { socket_.Close(); }
   void Disconnect() override;
+  void SetReadDeadline(int ms) override;
 
   Result Read(char* buffer, size_t size, size_t* got, int pause_ms) override;
   bool Stopped() const override { return stopped_; }
@@ -60,6 +65,7 @@ class HttpConnection final : public Connection {
   bool stopped_ = false;
   bool closed_ = false;  // the peer's orderly close was seen
   std::chrono::steady_clock::time_point last_idle_{};
+  std::optional<std::chrono::steady_clock::time_point> deadline_;
 };
 
 // A client on the given connection (the simulation's and the fuzzer's scripted ones).

@@ -11,7 +11,8 @@ std::string BuildGetRequest(const HttpUrl& url, bool through_proxy, const std::s
   r += "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n";
   if (!cookie.empty()) r += "Cookie: " + cookie + "\r\n";
   if (range.start >= 0) {
-    r += "Range: bytes=" + std::to_string(range.start) + "-\r\n";
+    r += "Range: bytes=" + std::to_string(range.start) + "-" + (range.last >= 0 ? std::to_string(range.last) : "") +
+         "\r\n";
     if (!range.if_range.empty()) r += "If-Range: " + range.if_range + "\r\n";
   }
   r += "\r\n";

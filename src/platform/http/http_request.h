@@ -8,6 +8,7 @@
 // The rest of a file asked for: "Range: bytes=<start>-", and "If-Range" with a strong ETag.
 struct RangeAsk {
   int64_t start = -1;  // -1: the whole file, no Range line
+  int64_t last = -1;   // the last byte asked for; -1: up to the file's end
   std::string if_range;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/http/http_response.h"
 
 #include <cstring>
+#include <exception>
 #include <limits>
 
 #include "platform/ascii.h"
@@ -217,17 +218,21 @@ void ResponseReader::Deliver(size_t size, BodyFile* file) {
 }
 
 ByteSource::Result ResponseReader::FillKeeping(int pause_ms, BodyFile* file, int64_t* count) {
+  std::exception_ptr failure;
   try {
     return Fill(pause_ms);
   } catch (const Error&) {
-    // A reset loses nothing that did arrive: a continued fetch goes on after the last byte.
-    const size_t part = Buffered();
-    if (part > 0) {
-      Deliver(part, file);
-      *count += static_cast<int64_t>(part);
-    }
-    throw;
+    failure = std::current_exception();
   }
+  // A reset loses nothing that did arrive: a continued fetch goes on after the last byte, and the
+  // count shown ends at it (raised outside the catch, as the event may handle the window's messages).
+  const size_t part = Buffered();
+  if (part > 0) {
+    Deliver(part, file);
+    *count += static_cast<int64_t>(part);
+    if (events_) events_->Work(*count);
+  }
+  std::rethrow_exception(failure);
 }
 
 BodyEnd ResponseReader::ReadCounted(int64_t length, BodyFile* file, int pause_ms) {
