@@ -39,7 +39,7 @@ video="$DEMO/site/testsrc-60s.flv"
 if [ ! -s "$video" ]; then
   echo "Making the test video ..."
   ffmpeg -loglevel error -y -f lavfi -i testsrc=duration=60:size=640x360:rate=25 -f lavfi -i sine=duration=60 \
-    -c:v flv -b:v 750k -c:a libmp3lame -b:a 96k -ar 44100 "$video.part"
+    -c:v flv -b:v 750k -c:a libmp3lame -b:a 96k -ar 44100 -f flv "$video.part"
   mv "$video.part" "$video"
 fi
 
@@ -126,15 +126,27 @@ if [ "$DROP" != 0 ]; then
   dropper=$!
 fi
 
+# The display first: Wine's first program in the prefix binds its desktop to it. The check runs
+# on a virtual display of its own.
+if [ -n "${QB_DEMO_CHECK:-}" ]; then
+  QB_FORCE_XVFB=1 qb_virtual_display
+  xvfb_started=1
+elif [ -z "${DISPLAY:-}" ]; then
+  qb_virtual_display
+  xvfb_started=1
+  echo "No DISPLAY: started a virtual display $DISPLAY (nothing to click on: run with a display to try it)."
+fi
+
 # The demo's own Wine prefix, whose Documents folder (where the folder field starts) is
 # build/demo/videos: the program starts as it does for anyone, and the video lands in the demo.
 export WINEPREFIX="$DEMO/wineprefix"
 qb_wine_prefix
-videos_windows="Z:$(echo "$DEMO/videos" | tr / '\\')"
-for key in "User Shell Folders" "Shell Folders"; do
-  "$WINE" reg add "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\$key" /v Personal /t REG_SZ \
-    /d "$videos_windows" /f >/dev/null 2>&1
-done
+documents="$WINEPREFIX/drive_c/users/$(id -un)/Documents"
+if [ "$(readlink "$documents" 2>/dev/null)" != "$DEMO/videos" ]; then
+  if [ -L "$documents" ]; then rm "$documents"; else rmdir "$documents" 2>/dev/null || true; fi
+  ln -s "$DEMO/videos" "$documents" 2>/dev/null ||
+    echo "warning: $documents is in the way: the folder field starts there, not in $DEMO/videos" >&2
+fi
 
 site=$(sed -n 's/.*kSiteDomain = "\(.*\)";/\1/p' src/job/site.h)
 rate_said="at $RATE bytes a second"; [ "$RATE" = 0 ] && rate_said="at full speed"
@@ -151,23 +163,16 @@ In the Quelbrook window:
              and the status bar shows how far the conversion is.
   Tick "Use HTTP proxy", then Server: 127.0.0.1   Port: $PORT
   Press Start. The status bar shows the bytes, the speed and the time left; Stop ends the download
-  and keeps what came. The file lands in $DEMO/videos (the "Save To" field) unless you pick
-  another folder.
+  and keeps what came. The file lands in $DEMO/videos (the demo's Documents folder, which
+  the "Save To" field starts with) unless you pick another folder.
 
 TEXT
 
 if [ -n "${QB_DEMO_CHECK:-}" ]; then
-  QB_FORCE_XVFB=1 qb_virtual_display
-  xvfb_started=1
   QB_EXE="$DEMO/app/quelbrook.exe" QB_E2E_DEMO_PORT="$PORT" QB_E2E_DEMO_VIDEO="$video" \
     QB_E2E_DEMO_FOLDER="$DEMO/videos" QB_E2E_DEMO_ENCODER="$DEMO/app/ffmpeg.exe" \
     QB_E2E_DEMO_REAL_ENCODER="$real_encoder" QB_E2E_DEMO_DROP="$DROP" \
     "$WINE" "$BUILD/win64/tests/e2e/e2e_tests.exe" --gtest_filter='Demo.*'
   exit
-fi
-if [ -z "${DISPLAY:-}" ]; then
-  qb_virtual_display
-  xvfb_started=1
-  echo "No DISPLAY: started a virtual display $DISPLAY (nothing to click on: run with a display to try it)."
 fi
 "$WINE" "$DEMO/app/quelbrook.exe" || true

@@ -43,7 +43,7 @@ class Demo : public JobFlow {
     starting_folder_ = MainWindow(program()).Text(Control::SaveAdvDirectoryEdit);
     JobFlow::SetUp();
     if (HasFatalFailure()) return;
-    folder_ = WindowsPath(demo_folder_);
+    folder_ = starting_folder_;
     window().SetText(Control::SaveAdvDirectoryEdit, folder_);
     ASSERT_TRUE(CopyOver(WindowsPath(encoder_), program().EncoderPath()));
   }
@@ -58,8 +58,11 @@ class Demo : public JobFlow {
 };
 
 TEST_F(Demo, ASlowDownloadWithItsRetryAndConversionLandsInTheDemoFolder) {
-  EXPECT_EQ(starting_folder_, WindowsPath(demo_folder_)) << "the folder field does not start at the demo's folder";
+  // The demo's Documents folder is its folder for the videos.
+  ASSERT_EQ(starting_folder_, DocumentsFolder());
   const std::string id = "demoVideo01";
+  const std::string landed = Join(WindowsPath(demo_folder_), id + ".avi");
+  std::remove(landed.c_str());
   std::remove(Target(id, kAvi).c_str());
   std::remove(Temporary(id, kAvi).c_str());
   SetProxy("127.0.0.1", port_);
@@ -98,6 +101,7 @@ TEST_F(Demo, ASlowDownloadWithItsRetryAndConversionLandsInTheDemoFolder) {
     EXPECT_GT(Received(after.front()), Received(before.back()) / 2)
         << "the transfer started over: " << before.back() << " then " << after.front();
   }
+  EXPECT_TRUE(FileExists(landed)) << "the video did not land in the demo's folder";
   const std::string avi = ReadWhole(Target(id, kAvi)).value_or("");
   if (real_encoder_) {
     EXPECT_GE(converting.size(), 2u) << "no rising conversion figure was seen";
