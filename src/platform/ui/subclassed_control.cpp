@@ -2,6 +2,10 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
 #include "platform/ui/error_report.h"
 
 namespace ui {
@@ -15,6 +19,16 @@ int NextControlId() {
   return next++;
 }
 
+// The subclassed controls of each parent, in the order they were made. A parent gets one subclass
+// link for all of them: every link costs each of the parent's messages a property look-up of its
+// own, and a parent such as a panel holds many controls. One thread makes and uses them all.
+std::unordered_map<HWND, std::vector<SubclassedControl*>>& ControlsOf() {
+  static std::unordered_map<HWND, std::vector<SubclassedControl*>> controls;
+  return controls;
+}
+
+constexpr UINT_PTR kParentLink = 1;
+
 }  // namespace
 
 SubclassedControl::~SubclassedControl() {
@@ -27,14 +41,16 @@ SubclassedControl::~SubclassedControl() {
 bool SubclassedControl::CreateSubclassed(const char* class_name, DWORD ex_style, DWORD style, HWND parent,
                                          const RECT& rect, const char* text, int id) {
   id_ = id ? id : NextControlId();
+  // Known to the parent before it exists: WM_MEASUREITEM comes during CreateWindowEx.
+  std::vector<SubclassedControl*>& siblings = ControlsOf()[parent];
+  if (siblings.empty()) SetWindowSubclass(parent, ParentProc, kParentLink, 0);
+  siblings.push_back(this);
   parent_ = parent;
-  SetWindowSubclass(parent, ParentProc, reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(this));
   SetHwnd(CreateWindowExA(ex_style, class_name, text ? text : "", style | WS_CHILD, rect.left, rect.top,
                           rect.right - rect.left, rect.bottom - rect.top, parent,
                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), GetModuleHandleA(nullptr), nullptr));
   if (!hwnd()) {
-    RemoveWindowSubclass(parent, ParentProc, reinterpret_cast<UINT_PTR>(this));
-    parent_ = nullptr;
+    Detach();
     return false;
   }
   SetWindowSubclass(hwnd(), ControlProc, 1, reinterpret_cast<DWORD_PTR>(this));
@@ -43,7 +59,17 @@ bool SubclassedControl::CreateSubclassed(const char* class_name, DWORD ex_style,
 
 void SubclassedControl::Detach() {
   if (hwnd()) RemoveWindowSubclass(hwnd(), ControlProc, 1);
-  if (parent_) RemoveWindowSubclass(parent_, ParentProc, reinterpret_cast<UINT_PTR>(this));
+  if (parent_) {
+    auto& all = ControlsOf();
+    const auto siblings = all.find(parent_);
+    if (siblings != all.end()) {
+      std::erase(siblings->second, this);
+      if (siblings->second.empty()) {
+        all.erase(siblings);
+        RemoveWindowSubclass(parent_, ParentProc, kParentLink);
+      }
+    }
+  }
   SetHwnd(nullptr);
   parent_ = nullptr;
 }
@@ -65,33 +91,47 @@ LRESULT CALLBACK SubclassedControl::ControlProc(HWND hwnd, UINT msg, WPARAM wp, 
   return CallReporting<LRESULT>(0, [&] { return self->Dispatch(msg, wp, lp); });
 }
 
-LRESULT CALLBACK SubclassedControl::ParentProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
-  auto* self = reinterpret_cast<SubclassedControl*>(data);
-  bool ours = false;
+LRESULT CALLBACK SubclassedControl::ParentProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+  const auto siblings = ControlsOf().find(hwnd);
+  if (siblings == ControlsOf().end()) return DefSubclassProc(hwnd, msg, wp, lp);
+  // The one control a notification or colour question is about (by its handle, or by its id for
+  // the owner-drawn ones), or, for WM_SIZE, every control, the latest made first.
+  const auto about = [&](auto same) {
+    const std::vector<SubclassedControl*>& controls = siblings->second;
+    const auto found = std::find_if(controls.rbegin(), controls.rend(), same);
+    return found == controls.rend() ? nullptr : *found;
+  };
+  SubclassedControl* self = nullptr;
   switch (msg) {
     case WM_COMMAND:
-      ours = self->hwnd() && reinterpret_cast<HWND>(lp) == self->hwnd();
-      break;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORBTN:
-      ours = self->hwnd() && reinterpret_cast<HWND>(lp) == self->hwnd();
+      if (lp) self = about([lp](SubclassedControl* c) { return c->hwnd() == reinterpret_cast<HWND>(lp); });
       break;
     case WM_DRAWITEM:
     case WM_MEASUREITEM:
-      ours = static_cast<int>(wp) == self->id_;
+      self = about([wp](SubclassedControl* c) { return c->id_ == static_cast<int>(wp); });
       break;
-    case WM_SIZE:
-      ours = true;  // seen by every control (a docked one follows); always passed on
-      break;
+    case WM_SIZE: {
+      // A handler may make or end controls: the ones there now are shown it.
+      const std::vector<SubclassedControl*> controls(siblings->second.rbegin(), siblings->second.rend());
+      for (SubclassedControl* c : controls) {
+        const auto now = ControlsOf().find(hwnd);
+        if (now == ControlsOf().end() || std::find(now->second.begin(), now->second.end(), c) == now->second.end())
+          continue;
+        LRESULT ignored = 0;
+        CallReporting(false, [&] { return c->HandleParentMessage(msg, wp, lp, &ignored); });
+      }
+      return DefSubclassProc(hwnd, msg, wp, lp);
+    }
     default:
       break;
   }
-  if (ours) {
+  if (self) {
     LRESULT result = 0;
-    const bool handled = CallReporting(false, [&] { return self->HandleParentMessage(msg, wp, lp, &result); });
-    if (handled && msg != WM_SIZE) return result;
+    if (CallReporting(false, [&] { return self->HandleParentMessage(msg, wp, lp, &result); })) return result;
   }
   return DefSubclassProc(hwnd, msg, wp, lp);
 }
