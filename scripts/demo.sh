@@ -34,7 +34,7 @@ QB_TARGET="${targets[*]}" scripts/build.sh win64
 mkdir -p "$DEMO/site" "$DEMO/app" "$DEMO/logs" "$DEMO/tmp" "$DEMO/videos"
 
 # The test video: a minute of test picture and tone as FLV (Sorenson video, MP3 sound), about
-# 6.5 MB: at the default rate its transfer takes about 25 s.
+# 5 MB: at the default rate its transfer takes about 20 s.
 video="$DEMO/site/testsrc-60s.flv"
 if [ ! -s "$video" ]; then
   echo "Making the test video ..."
