@@ -19,15 +19,22 @@ int NextControlId() {
   return next++;
 }
 
-// The subclassed controls of each parent, in the order they were made. A parent gets one subclass
-// link for all of them: every link costs each of the parent's messages a property look-up of its
-// own, and a parent such as a panel holds many controls. One thread makes and uses them all.
-std::unordered_map<HWND, std::vector<SubclassedControl*>>& ControlsOf() {
-  static std::unordered_map<HWND, std::vector<SubclassedControl*>> controls;
-  return controls;
-}
+// A parent's one link for all its subclassed controls (in the order they were made): the
+// procedure it took the place of, so its messages go on there. A classic subclass, not a common-
+// controls one, and one however many controls the parent holds: each common-controls link costs
+// every message of the parent property look-ups, and a panel holds many controls. A link that can
+// no longer be taken out (another subclass was put over it) stays, passing everything on, until the
+// parent's last message. One thread makes and uses them all.
+struct ParentLink {
+  WNDPROC original = nullptr;
+  bool unicode = false;
+  std::vector<SubclassedControl*> controls;
+};
 
-constexpr UINT_PTR kParentLink = 1;
+std::unordered_map<HWND, ParentLink>& Links() {
+  static std::unordered_map<HWND, ParentLink> links;
+  return links;
+}
 
 }  // namespace
 
@@ -42,9 +49,14 @@ bool SubclassedControl::CreateSubclassed(const char* class_name, DWORD ex_style,
                                          const RECT& rect, const char* text, int id) {
   id_ = id ? id : NextControlId();
   // Known to the parent before it exists: WM_MEASUREITEM comes during CreateWindowEx.
-  std::vector<SubclassedControl*>& siblings = ControlsOf()[parent];
-  if (siblings.empty()) SetWindowSubclass(parent, ParentProc, kParentLink, 0);
-  siblings.push_back(this);
+  const auto [link, made] = Links().try_emplace(parent);
+  if (made) {
+    link->second.unicode = IsWindowUnicode(parent) != FALSE;
+    const auto proc = reinterpret_cast<LONG_PTR>(&SubclassedControl::ParentProc);
+    link->second.original = reinterpret_cast<WNDPROC>(link->second.unicode ? SetWindowLongPtrW(parent, GWLP_WNDPROC, proc)
+                                                                            : SetWindowLongPtrA(parent, GWLP_WNDPROC, proc));
+  }
+  link->second.controls.push_back(this);
   parent_ = parent;
   SetHwnd(CreateWindowExA(ex_style, class_name, text ? text : "", style | WS_CHILD, rect.left, rect.top,
                           rect.right - rect.left, rect.bottom - rect.top, parent,
@@ -60,13 +72,17 @@ bool SubclassedControl::CreateSubclassed(const char* class_name, DWORD ex_style,
 void SubclassedControl::Detach() {
   if (hwnd()) RemoveWindowSubclass(hwnd(), ControlProc, 1);
   if (parent_) {
-    auto& all = ControlsOf();
-    const auto siblings = all.find(parent_);
-    if (siblings != all.end()) {
-      std::erase(siblings->second, this);
-      if (siblings->second.empty()) {
-        all.erase(siblings);
-        RemoveWindowSubclass(parent_, ParentProc, kParentLink);
+    const auto link = Links().find(parent_);
+    if (link != Links().end()) {
+      std::erase(link->second.controls, this);
+      const auto proc = reinterpret_cast<LONG_PTR>(&SubclassedControl::ParentProc);
+      const bool on_top = (link->second.unicode ? GetWindowLongPtrW(parent_, GWLP_WNDPROC)
+                                                : GetWindowLongPtrA(parent_, GWLP_WNDPROC)) == proc;
+      if (link->second.controls.empty() && on_top) {
+        const auto original = reinterpret_cast<LONG_PTR>(link->second.original);
+        link->second.unicode ? SetWindowLongPtrW(parent_, GWLP_WNDPROC, original)
+                             : SetWindowLongPtrA(parent_, GWLP_WNDPROC, original);
+        Links().erase(link);
       }
     }
   }
@@ -91,13 +107,22 @@ LRESULT CALLBACK SubclassedControl::ControlProc(HWND hwnd, UINT msg, WPARAM wp, 
   return CallReporting<LRESULT>(0, [&] { return self->Dispatch(msg, wp, lp); });
 }
 
-LRESULT CALLBACK SubclassedControl::ParentProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
-  const auto siblings = ControlsOf().find(hwnd);
-  if (siblings == ControlsOf().end()) return DefSubclassProc(hwnd, msg, wp, lp);
+LRESULT CALLBACK SubclassedControl::ParentProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  const auto link = Links().find(hwnd);
+  if (link == Links().end()) return DefWindowProcA(hwnd, msg, wp, lp);  // not ours: cannot happen
+  const WNDPROC original = link->second.original;
+  const bool unicode = link->second.unicode;
+  const auto pass_on = [&] {
+    return unicode ? CallWindowProcW(original, hwnd, msg, wp, lp) : CallWindowProcA(original, hwnd, msg, wp, lp);
+  };
+  if (msg == WM_NCDESTROY) {
+    Links().erase(link);  // its controls, its children, have had their last message
+    return pass_on();
+  }
   // The one control a notification or colour question is about (by its handle, or by its id for
   // the owner-drawn ones), or, for WM_SIZE, every control, the latest made first.
   const auto about = [&](auto same) {
-    const std::vector<SubclassedControl*>& controls = siblings->second;
+    const std::vector<SubclassedControl*>& controls = link->second.controls;
     const auto found = std::find_if(controls.rbegin(), controls.rend(), same);
     return found == controls.rend() ? nullptr : *found;
   };
@@ -116,15 +141,17 @@ LRESULT CALLBACK SubclassedControl::ParentProc(HWND hwnd, UINT msg, WPARAM wp, L
       break;
     case WM_SIZE: {
       // A handler may make or end controls: the ones there now are shown it.
-      const std::vector<SubclassedControl*> controls(siblings->second.rbegin(), siblings->second.rend());
+      const auto& now_there = link->second.controls;
+      const std::vector<SubclassedControl*> controls(now_there.rbegin(), now_there.rend());
       for (SubclassedControl* c : controls) {
-        const auto now = ControlsOf().find(hwnd);
-        if (now == ControlsOf().end() || std::find(now->second.begin(), now->second.end(), c) == now->second.end())
+        const auto now = Links().find(hwnd);
+        if (now == Links().end() ||
+            std::find(now->second.controls.begin(), now->second.controls.end(), c) == now->second.controls.end())
           continue;
         LRESULT ignored = 0;
         CallReporting(false, [&] { return c->HandleParentMessage(msg, wp, lp, &ignored); });
       }
-      return DefSubclassProc(hwnd, msg, wp, lp);
+      return pass_on();
     }
     default:
       break;
@@ -133,7 +160,7 @@ LRESULT CALLBACK SubclassedControl::ParentProc(HWND hwnd, UINT msg, WPARAM wp, L
     LRESULT result = 0;
     if (CallReporting(false, [&] { return self->HandleParentMessage(msg, wp, lp, &result); })) return result;
   }
-  return DefSubclassProc(hwnd, msg, wp, lp);
+  return pass_on();
 }
 
 }  // namespace ui

@@ -31,7 +31,7 @@ class SubclassedControl : public WindowHandle {
 
  private:
   static LRESULT CALLBACK ControlProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
-  static LRESULT CALLBACK ParentProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+  static LRESULT CALLBACK ParentProc(HWND, UINT, WPARAM, LPARAM);
   void Detach();
   HWND parent_ = nullptr;
   int id_ = 0;
