@@ -11,7 +11,8 @@
 #                          to show a retry and its continuation (default 8; 0 never)
 #   QB_DEMO_ENCODER=path   an ffmpeg.exe to put beside the program (default: the machine's own ffmpeg
 #                          through the tests' bridge, or the tests' stand-in when there is none)
-#   QB_DEMO_CHECK=1        instead of a person, the end-to-end driver makes the download
+#   QB_DEMO_CHECK=1        instead of a person, the end-to-end driver makes the download (as AVI) and
+#                          checks what a person would see; a transfer at full speed is too short for it
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 cd "$QB_ROOT"
