@@ -61,8 +61,9 @@ bool HandleKeyShortcut(const MSG& msg) {
   if (!msg.hwnd || (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) || Attached().empty()) return false;
   const HWND root = GetAncestor(msg.hwnd, GA_ROOT);
   const auto& attached = Attached();
-  const auto found = std::find_if(attached.begin(), attached.end(), [root](const auto& a) { return a.first == root; });
-  const KeyShortcut* shortcut = found != attached.end() && root ? found->second->Match(msg) : nullptr;
+  // The latest first: a handle the system gave again after its window went is the new window's.
+  const auto found = std::find_if(attached.rbegin(), attached.rend(), [root](const auto& a) { return a.first == root; });
+  const KeyShortcut* shortcut = found != attached.rend() && root ? found->second->Match(msg) : nullptr;
   if (!shortcut || !CanBeWorked(shortcut->target)) return false;
   if (Repeated(msg)) return true;
   // An Alt key press still reaches the window untranslated: its default handling then knows Alt
