@@ -1,5 +1,6 @@
 // Fetches one address into a file with our HTTP client, without a window, and prints what it
-// took: bytes=N seconds=S cpu=C peak_rss_kib=R. Used by scripts/bench.sh beside curl.
+// took: bytes=N seconds=S cpu=C peak_rss_kib=R steady=MIB_S (the rate over 10-90 % of the body).
+// Used by scripts/bench.sh beside curl, and by scripts/bench_window.sh beside the real window.
 //   http_bench URL FILE [PROXY_HOST PROXY_PORT]
 // With --retrying first, the fetch runs as the job runs it, tried again when it breaks; the
 // waits between tries are counted, not slept (they are deliberate, not the client's cost), and
@@ -13,6 +14,7 @@
 #include "platform/error.h"
 #include "job/retrying_fetch.h"
 #include "platform/http/http_client.h"
+#include "bench/steady_rate.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -120,14 +122,19 @@ class CountingHost : public RetryHost {
   void EndRetryWait(const RetryWait&) override {}
 };
 
-class NoEvents : public HttpEvents {
+// Times the body's steady part; nothing else is done with the events.
+class SteadyEvents : public HttpEvents {
  public:
-  void WorkBegin(int64_t) override {}
-  void Work(int64_t) override {}
+  void WorkBegin(int64_t expected) override { expected_ = expected; }
+  void Work(int64_t count) override { rate.Count(count, expected_); }
   void Idle() override {}
+  SteadyRate rate;
+
+ private:
+  int64_t expected_ = 0;
 };
 
-void PrintUsage(double seconds, int64_t bytes) {
+void PrintUsage(double seconds, int64_t bytes, const SteadyRate& rate) {
   double cpu = 0;
   long long peak_kib = 0;
 #ifdef _WIN32
@@ -145,8 +152,8 @@ void PrintUsage(double seconds, int64_t bytes) {
   cpu = u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
   peak_kib = u.ru_maxrss;
 #endif
-  std::printf("bytes=%lld seconds=%.3f cpu=%.3f peak_rss_kib=%lld\n", static_cast<long long>(bytes), seconds, cpu,
-              peak_kib);
+  std::printf("bytes=%lld seconds=%.3f cpu=%.3f peak_rss_kib=%lld steady=%.1f\n", static_cast<long long>(bytes),
+              seconds, cpu, peak_kib, rate.MibPerSecond());
 }
 
 }  // namespace
@@ -160,7 +167,7 @@ int main(int argc, char** argv) {
   if (retrying) ++argv;
   try {
     OutputFile file(argv[2]);
-    NoEvents events;
+    SteadyEvents events;
     auto client = MakeHttpClient();
     client->SetFollowRedirects(true);
     client->SetEvents(&events);
@@ -177,12 +184,12 @@ int main(int argc, char** argv) {
       fetch.Run(argv[1], file);
       double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       std::printf("tries=%d waited=%.3f ", fetch.Tries(), std::chrono::duration<double>(waited).count());
-      PrintUsage(seconds, file.Position());
+      PrintUsage(seconds, file.Position(), events.rate);
       return 0;
     }
     client->Get(argv[1], file);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    PrintUsage(seconds, file.Position());
+    PrintUsage(seconds, file.Position(), events.rate);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;

@@ -1,6 +1,7 @@
 // Runs one download through the real main window, as a user would with "Use HTTP proxy" ticked,
-// and prints what the fetch took: bytes=N seconds=S cpu=C peak_rss_kib=R (seconds from the press
-// of Start to the window's return to the idle state, so the FLV finish afterwards is not counted),
+// and prints what the fetch took: bytes=N seconds=S cpu=C peak_rss_kib=R steady=MIB_S (seconds from
+// the press of Start to the window's return to the idle state, so the FLV finish afterwards is not
+// counted; steady, the rate over 10-90 % of the body),
 // and the moments the job passed, for answer_probe's figures:
 //   mark name=start|busy|body|fetched|done at=SECONDS
 // Used by scripts/bench_window.sh beside http_bench fetching the same address through the same proxy.
@@ -16,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/steady_rate.h"
 #include "job/site.h"
 #include "main/main_form.h"
 #include "platform/ui/application.h"
@@ -54,6 +56,7 @@ class TimedWindow : public JobWindow {
   void Transferred(int64_t bytes, std::optional<int64_t> total) override {
     if (!body_seen_) Mark("body");
     body_seen_ = true;
+    if (total) steady.Count(bytes, *total);
     window_.Transferred(bytes, total);
   }
   std::string LinkText() override { return window_.LinkText(); }
@@ -76,6 +79,7 @@ class TimedWindow : public JobWindow {
 
   Clock::time_point fetch_end{};
   double fetch_cpu = 0;
+  SteadyRate steady;
 
  private:
   JobWindow& window_;
@@ -155,8 +159,9 @@ int main(int argc, char** argv) {
   const auto bytes = std::filesystem::file_size(target, ec);
   PROCESS_MEMORY_COUNTERS memory{};
   GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof(memory));
-  std::printf("bytes=%llu seconds=%.3f cpu=%.3f peak_rss_kib=%llu\n", ec ? 0ull : static_cast<unsigned long long>(bytes),
-              seconds, cpu, static_cast<unsigned long long>(memory.PeakWorkingSetSize / 1024));
+  std::printf("bytes=%llu seconds=%.3f cpu=%.3f peak_rss_kib=%llu steady=%.1f\n",
+              ec ? 0ull : static_cast<unsigned long long>(bytes), seconds, cpu,
+              static_cast<unsigned long long>(memory.PeakWorkingSetSize / 1024), timed->steady.MibPerSecond());
   std::filesystem::remove(target, ec);
   // A run stopped before any byte makes no target.
   return errors == 0 && (stop_after_ms > 0 || !ec) ? 0 : 1;

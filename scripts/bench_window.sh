@@ -2,22 +2,25 @@
 # The download through the real window: 1 GiB (and 64 MiB) from nginx on loopback, acting as the
 # HTTP proxy for the job's fetch address, with "Use HTTP proxy" ticked in a shown main window under
 # Wine on a private virtual display; beside it the HTTP client alone (http_bench) fetching the same
-# address through the same proxy, alternating, RUNS runs each. Prints the median throughputs and
-# their ratio (what the window costs the transfer).
+# address through the same proxy, alternating, RUNS runs each. Prints the median steady rates (over
+# 10-90 % of the body) and their ratio (what the window costs the transfer), and the whole jobs'.
 # Throughout, answer_probe asks the window for its caption from another process every 50-100 ms;
 # the worst answer time is printed for each stage of a job: connecting (a proxy that never answers,
 # stopped after a while), waiting for the answer (a proxy that answers after 2 s), the body at full
 # speed and the FLV finish of the 1 GiB body, and the encoder wait (the stand-in encoder, told to
-# take 2 s). Prints figures only; asserts nothing.
+# take 2 s). Last, the start-up of the real window beside a minimal Win32 window's, both to their
+# first complete paint (startup_bench), alternating, STARTUP_RUNS each: the median times and their
+# ratio. Prints figures only; asserts nothing.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 source "$(dirname "$0")/peers.sh"
 cd "$QB_ROOT"
 RUNS="${RUNS:-3}"
+STARTUP_RUNS="${STARTUP_RUNS:-9}"
 SIZES="${SIZES:-64M 1G}"
 
 [ -f "$BUILD/win64/build.ninja" ] || scripts/build.sh win64
-cmake --build "$BUILD/win64" --target window_bench answer_probe http_bench fake_ffmpeg -j "$(qb_jobs)" >/dev/null
+cmake --build "$BUILD/win64" --target window_bench answer_probe http_bench startup_bench fake_ffmpeg -j "$(qb_jobs)" >/dev/null
 
 out="$BUILD/bench-window"
 bench_dir="$BUILD/win64/bench"
@@ -85,7 +88,7 @@ def measure_client():
     if p.returncode != 0 or "seconds" not in m:
         raise SystemExit("client run failed\n%s%s" % (p.stdout, p.stderr))
     os.remove(target)
-    return int(m["bytes"]), float(m["seconds"]), float(m["cpu"])
+    return int(m["bytes"]), float(m["seconds"]), float(m["cpu"]), float(m["steady"])
 
 def serve(handler):
     """A loopback listener running handler(connection) per connection; its port."""
@@ -139,17 +142,20 @@ for size_text in sys.argv[7:]:
     for _ in range(runs):
         m, marks, probes = run_window(port)
         assert int(m["bytes"]) == size, (m, size)
-        ours.append((float(m["seconds"]), float(m["cpu"])))
+        ours.append((float(m["seconds"]), float(m["cpu"]), float(m["steady"])))
         if size >= 1 << 30:
             worst("body at full speed", marks, probes, "body", "fetched")
             worst("FLV finish of the 1 GiB body", marks, probes, "fetched", "done")
-        b, s, c = measure_client()
+        b, s, c, steady = measure_client()
         assert b == size, (b, size)
-        alone.append((s, c))
+        alone.append((s, c, steady))
     med = lambda rows, i: statistics.median(r[i] for r in rows)
     mib = size / 1048576
     t_ours, t_alone = mib / med(ours, 0), mib / med(alone, 0)
-    print("%-5s window %8.1f MiB/s  client alone %8.1f MiB/s  throughput ratio %.2f (window cost %.0f%%)  "
+    s_ours, s_alone = med(ours, 2), med(alone, 2)
+    print("%-5s steady (10-90 %%) window %8.1f MiB/s  client alone %8.1f MiB/s  steady ratio %.2f (goal >= 0.95)" % (
+        size_text, s_ours, s_alone, s_ours / max(s_alone, 1e-9)))
+    print("%-5s whole job     window %8.1f MiB/s  client alone %8.1f MiB/s  throughput ratio %.2f (window cost %.0f%%)  "
           "cpu window %.2f s alone %.2f s" % (size_text, t_ours, t_alone, t_ours / t_alone,
                                               100 * (1 - t_ours / t_alone), med(ours, 1), med(alone, 1)))
     sys.stdout.flush()
@@ -178,4 +184,32 @@ for stage in ["connecting", "waiting for the answer", "body at full speed", "FLV
         continue
     print("  %-30s worst %7.1f ms  median %5.1f ms  over 50 ms: %d of %d probes  (stage lasted %.2f s)" % (
         stage, answers[-1], statistics.median(answers), sum(t > 50 for t in answers), len(answers), lasted))
+PY
+
+# Start-up: the real window against a minimal Win32 window, each to its first complete paint,
+# measured from the moment the process is asked for (Wine's start is in both).
+python3 - "$BUILD" "$WINE" "$STARTUP_RUNS" <<'PY'
+import re, statistics, subprocess, sys, time
+build, wine, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+program = build + "/win64/bench/startup_bench.exe"
+
+def start(mode):
+    asked = time.time()
+    p = subprocess.run([wine, program, mode], capture_output=True, text=True)
+    m = dict(re.findall(r"(\w+)=([\d.]+)", p.stdout))
+    if p.returncode != 0 or "painted_at" not in m:
+        raise SystemExit("startup run failed: %s\n%s%s" % (mode, p.stdout, p.stderr))
+    return float(m["painted_at"]) - asked, float(m["own"])
+
+start("minimal")  # the Wine server and the file cache warm
+window, minimal = [], []
+for _ in range(runs):
+    window.append(start("window"))
+    minimal.append(start("minimal"))
+med = lambda rows, i: statistics.median(r[i] for r in rows)
+print("Start-up to the first complete paint, %d runs each, medians (win64 under Wine, warm server)" % runs)
+print("  real window %.3f s  minimal window %.3f s  ratio %.2f (goal <= 1.5)" % (
+    med(window, 0), med(minimal, 0), med(window, 0) / med(minimal, 0)))
+print("  after the process was made: real window %.3f s  minimal window %.3f s  ratio %.2f" % (
+    med(window, 1), med(minimal, 1), med(window, 1) / med(minimal, 1)))
 PY

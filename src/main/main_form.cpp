@@ -3,6 +3,7 @@
 #include "main/main_form.h"
 
 #include <algorithm>
+#include <exception>
 #include <type_traits>
 
 #include "main/accessible_names.h"
@@ -10,6 +11,7 @@
 #include "platform/error.h"
 #include "platform/ui/error_report.h"
 #include "platform/ui/painting.h"
+#include "platform/ui/taskbar_window.h"
 
 T_mainForm* _mainForm = nullptr;
 
@@ -174,7 +176,29 @@ void T_mainForm::OnSize() {
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void T_mainForm::Show(int show_command) { app_.ShowMainWindow(show_command); }
+void T_mainForm::Show(int show_command) {
+  // Unless the window starts minimised, the activation steps run now, while it is still hidden:
+  // its first paint shows what their run at its first activation would have (the caption, the
+  // folder, the partner link, the height), and a window nobody sees changes without repaints or,
+  // under Wine, round trips to the display. A step's failure is reported once the window shows,
+  // as it would have been over the window being shown.
+  std::exception_ptr failed;
+  if (!ui::StartsMinimised(show_command)) {
+    try {
+      RunActivationOnce();
+    } catch (...) {
+      failed = std::current_exception();
+    }
+  }
+  app_.ShowMainWindow(show_command);
+  if (failed) {
+    try {
+      std::rethrow_exception(failed);
+    } catch (...) {
+      ui::ReportCurrentException();
+    }
+  }
+}
 
 void T_mainForm::SetClientHeight(int designed) {
   RECT outer{0, 0, 0, scaler_.Scale(designed)};

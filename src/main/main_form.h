@@ -50,7 +50,8 @@ class T_mainForm : public ui::CustomWindow {
   T_mainForm(Application& app, FormServices services);
   ~T_mainForm() override;
 
-  // Shows the window as the start request asks (a minimised start stays minimised).
+  // Shows the window as the start request asks (a minimised start stays minimised); unless
+  // minimised, the activation steps run first, on the hidden window.
   void Show(int show_command);
   // Whether the activation steps have run.
   bool Activated() const { return activated_; }

@@ -1,5 +1,5 @@
-// The shortcuts' window property: gone before the window is, whichever of the two goes first, so
-// no string atom stays behind with a destroyed window.
+// The shortcuts are found by their window without touching it (no property, no subclass), only for
+// key presses, and go with their object whichever of the two goes first.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -10,13 +10,15 @@
 
 namespace {
 
-// The window's properties that point at the shortcuts object (others, such as the system's
-// own for a subclass, do not count).
-const void* g_shortcuts = nullptr;
-int g_properties_at_end = -1;
+int g_clicks = 0;
 
-BOOL CALLBACK CountProperty(HWND, LPSTR, HANDLE data, ULONG_PTR count) {
-  if (data == g_shortcuts) ++*reinterpret_cast<int*>(count);
+LRESULT CALLBACK CountingProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == BM_CLICK) ++g_clicks;
+  return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+BOOL CALLBACK CountProperty(HWND, LPSTR, HANDLE, ULONG_PTR count) {
+  ++*reinterpret_cast<int*>(count);
   return TRUE;
 }
 
@@ -26,52 +28,84 @@ int PropertiesOf(HWND window) {
   return count;
 }
 
-// The window's own procedure sees its last message after every subclass has.
-LRESULT CALLBACK WatchedProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_NCDESTROY) g_properties_at_end = PropertiesOf(hwnd);
-  return DefWindowProcA(hwnd, msg, wp, lp);
-}
+// A shown top-level window with a child that stands in for the focused control, and a target
+// that counts its clicks.
+struct Windows {
+  Windows() {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = CountingProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "QbShortcutsWindow";
+    RegisterClassA(&wc);
+    top = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr,
+                          wc.hInstance, nullptr);
+    focus = CreateWindowExA(0, wc.lpszClassName, "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, top, nullptr,
+                            wc.hInstance, nullptr);
+    target = CreateWindowExA(0, wc.lpszClassName, "", WS_CHILD | WS_VISIBLE, 10, 0, 10, 10, top, nullptr,
+                             wc.hInstance, nullptr);
+  }
+  ~Windows() {
+    if (IsWindow(top)) DestroyWindow(top);
+  }
+  MSG Key(UINT message, WPARAM key) const {
+    const LPARAM alt = message == WM_SYSKEYDOWN ? (1 << 29) : 0;
+    return MSG{focus, message, key, 1 | alt, 0, {0, 0}};
+  }
+  HWND top, focus, target;
+};
 
-// Message-only: nothing to show, so making and destroying it costs nothing under Wine.
-HWND MakeWatched() {
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = WatchedProc;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpszClassName = "QbShortcutsWatched";
-  RegisterClassA(&wc);
-  return CreateWindowExA(0, "QbShortcutsWatched", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleA(nullptr),
-                         nullptr);
-}
-
-TEST(KeyShortcuts, TheWindowPropertyGoesBeforeTheWindowDoes) {
-  HWND window = MakeWatched();
-  ASSERT_TRUE(window);
+TEST(KeyShortcuts, AKeyInAnyControlClicksItsTargetAndOtherMessagesAreLeftAlone) {
+  Windows w;
+  const int properties = PropertiesOf(w.top);
   ui::KeyShortcuts shortcuts;
-  g_shortcuts = &shortcuts;
-  const int before = PropertiesOf(window);
-  shortcuts.Attach(window, {{'S', true, window}});
-  EXPECT_EQ(PropertiesOf(window), before + 1);
-  g_properties_at_end = -1;
-  DestroyWindow(window);
-  EXPECT_EQ(g_properties_at_end, before) << "the property outlived the window";
-  // The shortcuts object outlives its window safely.
+  shortcuts.Attach(w.top, {{'S', true, w.target}, {VK_ESCAPE, false, w.target}});
+  EXPECT_EQ(PropertiesOf(w.top), properties) << "the window was given a property";
+  const struct {
+    const char* name;
+    UINT message;
+    WPARAM key;
+    bool handled;
+  } cases[] = {
+      {"Alt+S", WM_SYSKEYDOWN, 'S', true},
+      {"Esc", WM_KEYDOWN, VK_ESCAPE, true},
+      {"S without Alt", WM_KEYDOWN, 'S', false},
+      {"Alt+Esc", WM_SYSKEYDOWN, VK_ESCAPE, false},
+      {"a character", WM_CHAR, 'S', false},
+      {"no key at all", WM_PAINT, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_clicks = 0;
+    const MSG msg = w.Key(c.message, c.key);
+    EXPECT_EQ(ui::HandleKeyShortcut(msg), c.handled);
+    EXPECT_EQ(g_clicks, c.handled ? 1 : 0);
+  }
 }
 
-TEST(KeyShortcuts, ShortcutsThatGoFirstTakeTheirPropertyAndLeaveTheWindowWorking) {
-  HWND window = MakeWatched();
-  ASSERT_TRUE(window);
-  auto shortcuts = std::make_unique<ui::KeyShortcuts>();
-  g_shortcuts = shortcuts.get();
-  const int before = PropertiesOf(window);
-  shortcuts->Attach(window, {{VK_ESCAPE, false, window}});
-  shortcuts->Attach(window, {{'S', true, window}});  // again: replaced, not added
-  EXPECT_EQ(PropertiesOf(window), before + 1);
-  shortcuts.reset();
-  EXPECT_EQ(PropertiesOf(window), before);
-  EXPECT_EQ(SendMessageA(window, WM_GETTEXTLENGTH, 0, 0), 0);  // no subclass left pointing at the object
-  g_properties_at_end = -1;
-  DestroyWindow(window);
-  EXPECT_EQ(g_properties_at_end, before);
+TEST(KeyShortcuts, ShortcutsGoWithTheirObjectAndOutliveTheirWindowSafely) {
+  {
+    Windows w;
+    auto shortcuts = std::make_unique<ui::KeyShortcuts>();
+    shortcuts->Attach(w.top, {{VK_ESCAPE, false, w.focus}});
+    shortcuts->Attach(w.top, {{'S', true, w.target}});  // again: replaced, not added
+    g_clicks = 0;
+    EXPECT_FALSE(ui::HandleKeyShortcut(w.Key(WM_KEYDOWN, VK_ESCAPE)));
+    EXPECT_TRUE(ui::HandleKeyShortcut(w.Key(WM_SYSKEYDOWN, 'S')));
+    EXPECT_EQ(g_clicks, 1);
+    shortcuts.reset();
+    EXPECT_FALSE(ui::HandleKeyShortcut(w.Key(WM_SYSKEYDOWN, 'S')));
+  }
+  // The window goes first; the object, and a key for the window's old handle, are harmless after.
+  ui::KeyShortcuts shortcuts;
+  MSG late{};
+  {
+    Windows w;
+    shortcuts.Attach(w.top, {{'S', true, w.target}});
+    late = w.Key(WM_SYSKEYDOWN, 'S');
+  }
+  g_clicks = 0;
+  EXPECT_FALSE(ui::HandleKeyShortcut(late));
+  EXPECT_EQ(g_clicks, 0);
 }
 
 }  // namespace

@@ -24,8 +24,10 @@ Application::~Application() {
 void Application::Dispatch(MSG& msg) {
   if (ui::HandleKeyShortcut(msg)) return;
   // The main window is no dialog, but IsDialogMessage gives it the dialog keyboard walk
-  // (Tab, Shift+Tab) over its WS_TABSTOP controls.
-  if (main_window_ && IsWindow(main_window_) && IsDialogMessageA(main_window_, &msg)) return;
+  // (Tab, Shift+Tab) over its WS_TABSTOP controls. Only keys concern it: anything else it would
+  // dispatch as below, after asking the system whose window the message is for.
+  const bool key = msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST;
+  if (key && main_window_ && IsWindow(main_window_) && IsDialogMessageA(main_window_, &msg)) return;
   TranslateMessage(&msg);
   DispatchMessageA(&msg);
 }

@@ -7,6 +7,21 @@ namespace ui {
 
 namespace {
 
+// The measuring DC's owner, for the run of the program.
+class OwnedMemoryDC {
+ public:
+  OwnedMemoryDC() : dc_(CreateCompatibleDC(nullptr)) {}
+  ~OwnedMemoryDC() {
+    if (dc_) DeleteDC(dc_);
+  }
+  OwnedMemoryDC(const OwnedMemoryDC&) = delete;
+  OwnedMemoryDC& operator=(const OwnedMemoryDC&) = delete;
+  HDC get() const { return dc_; }
+
+ private:
+  HDC dc_;
+};
+
 int CALLBACK FoundFace(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM found) {
   *reinterpret_cast<bool*>(found) = true;
   return 0;
@@ -24,14 +39,18 @@ std::vector<std::string> Candidates(const std::string& face) {
 
 }  // namespace
 
+HDC MeasuringDC() {
+  static const OwnedMemoryDC dc;
+  return dc.get();
+}
+
 bool FontFaceInstalled(const std::string& face) {
   if (face.empty() || face.size() >= LF_FACESIZE) return false;
-  WindowDC screen(nullptr);
   LOGFONTA lf{};
   lf.lfCharSet = DEFAULT_CHARSET;
   std::memcpy(lf.lfFaceName, face.c_str(), face.size() + 1);
   bool found = false;
-  EnumFontFamiliesExA(screen.get(), &lf, FoundFace, reinterpret_cast<LPARAM>(&found), 0);
+  EnumFontFamiliesExA(MeasuringDC(), &lf, FoundFace, reinterpret_cast<LPARAM>(&found), 0);
   return found;
 }
 
@@ -70,13 +89,13 @@ Font MakeStatusBarFont() {
 }
 
 SIZE MeasureText(HFONT font, const std::string& text) {
-  WindowDC screen(nullptr);
-  SelectedObject selected(screen.get(), font);
+  const HDC dc = MeasuringDC();
+  SelectedObject selected(dc, font);
   SIZE size{0, 0};
-  GetTextExtentPoint32A(screen.get(), text.c_str(), static_cast<int>(text.size()), &size);
+  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
   if (text.empty()) {
     TEXTMETRICA tm{};
-    GetTextMetricsA(screen.get(), &tm);
+    GetTextMetricsA(dc, &tm);
     size.cy = tm.tmHeight;
   }
   return size;

@@ -23,6 +23,11 @@ Font MakeFont(const FontParams& params, UINT dpi);
 // The system's status-bar font (already at the system DPI).
 Font MakeStatusBarFont();
 
+// A DC for measuring text and asking about fonts: a memory DC compatible with the screen, made
+// once for the program's one user-interface thread (a screen DC per question costs, under Wine,
+// round trips for its visible region and the display's state). Leave it as it was found.
+HDC MeasuringDC();
+
 // The size of one line of text in that font.
 SIZE MeasureText(HFONT font, const std::string& text);
 

@@ -1,6 +1,7 @@
 #include "platform/ui/key_shortcuts.h"
 
-#include <commctrl.h>
+#include <algorithm>
+#include <utility>
 
 #include "platform/ui/modal_state.h"
 
@@ -8,7 +9,14 @@ namespace ui {
 
 namespace {
 
-constexpr char kProperty[] = "QbKeyShortcuts";
+// The windows that have shortcuts, and theirs. Looked up only for a key press, in this process's
+// own memory: nothing is asked of the window (a property read per message is a round trip under
+// Wine). A window destroyed before its shortcuts leaves its entry until they go; its handle no
+// longer receives messages, and its targets can no longer be worked.
+std::vector<std::pair<HWND, const KeyShortcuts*>>& Attached() {
+  static std::vector<std::pair<HWND, const KeyShortcuts*>> attached;
+  return attached;
+}
 
 bool AltHeld(const MSG& msg) { return msg.message == WM_SYSKEYDOWN && (msg.lParam & (1 << 29)) != 0; }
 bool Repeated(const MSG& msg) { return (msg.lParam & (1 << 30)) != 0; }
@@ -31,27 +39,14 @@ void KeyShortcuts::Attach(HWND window, std::vector<KeyShortcut> shortcuts) {
   if (window_ != window) Detach();
   shortcuts_ = std::move(shortcuts);
   if (window_ || !window) return;
-  // A window's string property holds an atom the system does not release for a window destroyed
-  // with it still set: it goes on the window's last message.
-  if (!SetWindowSubclass(window, WatchProc, reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(this)))
-    return;
-  if (!SetPropA(window, kProperty, this)) {
-    RemoveWindowSubclass(window, WatchProc, reinterpret_cast<UINT_PTR>(this));
-    return;
-  }
+  Attached().emplace_back(window, this);
   window_ = window;
 }
 
 void KeyShortcuts::Detach() {
   if (!window_) return;
-  if (GetPropA(window_, kProperty) == this) RemovePropA(window_, kProperty);
-  RemoveWindowSubclass(window_, WatchProc, reinterpret_cast<UINT_PTR>(this));
+  std::erase(Attached(), std::pair<HWND, const KeyShortcuts*>(window_, this));
   window_ = nullptr;
-}
-
-LRESULT CALLBACK KeyShortcuts::WatchProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
-  if (msg == WM_NCDESTROY) reinterpret_cast<KeyShortcuts*>(data)->Detach();
-  return DefSubclassProc(hwnd, msg, wp, lp);
 }
 
 const KeyShortcut* KeyShortcuts::Match(const MSG& msg) const {
@@ -63,10 +58,12 @@ const KeyShortcut* KeyShortcuts::Match(const MSG& msg) const {
 }
 
 bool HandleKeyShortcut(const MSG& msg) {
-  if (!msg.hwnd) return false;
+  if (!msg.hwnd || (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) || Attached().empty()) return false;
   const HWND root = GetAncestor(msg.hwnd, GA_ROOT);
-  const auto* shortcuts = root ? static_cast<const KeyShortcuts*>(GetPropA(root, kProperty)) : nullptr;
-  const KeyShortcut* shortcut = shortcuts ? shortcuts->Match(msg) : nullptr;
+  const auto& attached = Attached();
+  // The latest first: a handle the system gave again after its window went is the new window's.
+  const auto found = std::find_if(attached.rbegin(), attached.rend(), [root](const auto& a) { return a.first == root; });
+  const KeyShortcut* shortcut = found != attached.rend() && root ? found->second->Match(msg) : nullptr;
   if (!shortcut || !CanBeWorked(shortcut->target)) return false;
   if (Repeated(msg)) return true;
   // An Alt key press still reaches the window untranslated: its default handling then knows Alt

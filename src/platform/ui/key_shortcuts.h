@@ -27,7 +27,7 @@ class KeyShortcuts {
   KeyShortcuts& operator=(const KeyShortcuts&) = delete;
 
   // Gives the window these shortcuts (replacing any earlier ones) until this object or the
-  // window goes. The window property that finds them is removed before the window is gone.
+  // window goes. The window itself is not touched.
   void Attach(HWND window, std::vector<KeyShortcut> shortcuts);
 
  private:
@@ -35,8 +35,6 @@ class KeyShortcuts {
   // The shortcut msg presses, or nullptr.
   const KeyShortcut* Match(const MSG& msg) const;
   void Detach();
-  // Watches the window for its WM_NCDESTROY.
-  static LRESULT CALLBACK WatchProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data);
   HWND window_ = nullptr;
   std::vector<KeyShortcut> shortcuts_;
 };

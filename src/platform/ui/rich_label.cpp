@@ -95,9 +95,8 @@ void RichLabel::FitFont() {
   if (needed <= room || room <= 0 || !GetObjectA(params_.font, sizeof(lf), &lf)) return;
   TEXTMETRICA metrics{};
   {
-    WindowDC screen(nullptr);
-    SelectedObject selected(screen.get(), params_.font);
-    GetTextMetricsA(screen.get(), &metrics);
+    SelectedObject selected(MeasuringDC(), params_.font);
+    GetTextMetricsA(MeasuringDC(), &metrics);
   }
   // Narrower glyphs of the same face and height, until the text fits the designed box.
   for (int width = metrics.tmAveCharWidth; width >= 1; --width) {  // the widest that fits

@@ -8,9 +8,9 @@
 namespace ui {
 
 // A system control (EDIT, COMBOBOX, msctls_statusbar32 ...) subclassed for its looks and keys. Its
-// parent is subclassed too, so that the notifications and colour questions the system control sends
-// to its parent (WM_COMMAND, WM_CTLCOLOR*, WM_DRAWITEM, WM_MEASUREITEM) reach HandleParentMessage
-// without the parent's help. The parent's WM_SIZE is shown to it as well (and always passed on).
+// parent is subclassed too (one link for all such controls of that parent), so that the
+// notifications and colour questions the system control sends to its parent (WM_COMMAND,
+// WM_CTLCOLOR*, WM_DRAWITEM, WM_MEASUREITEM) reach HandleParentMessage without the parent's help. The parent's WM_SIZE is shown to it as well (and always passed on).
 // The control's own messages go to Dispatch (so to HandleMessage).
 class SubclassedControl : public WindowHandle {
  public:
@@ -31,7 +31,7 @@ class SubclassedControl : public WindowHandle {
 
  private:
   static LRESULT CALLBACK ControlProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
-  static LRESULT CALLBACK ParentProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+  static LRESULT CALLBACK ParentProc(HWND, UINT, WPARAM, LPARAM);
   void Detach();
   HWND parent_ = nullptr;
   int id_ = 0;

@@ -25,19 +25,18 @@ bool TaskbarWindow::Create(const std::string& title) {
   return true;
 }
 
+bool StartsMinimised(int show_command) {
+  return show_command == SW_SHOWMINIMIZED || show_command == SW_MINIMIZE || show_command == SW_SHOWMINNOACTIVE;
+}
+
 void TaskbarWindow::ShowWith(int show_command) {
-  switch (show_command) {
-    case SW_SHOWMINIMIZED:
-    case SW_MINIMIZE:
-    case SW_SHOWMINNOACTIVE:
-      main_hidden_ = true;
-      ShowWindow(hwnd(), SW_SHOWMINNOACTIVE);
-      break;
-    default:
-      ShowWindow(hwnd(), SW_SHOWNA);
-      if (MainAlive()) ShowWindow(main_, SW_SHOWNORMAL);
-      break;
+  if (StartsMinimised(show_command)) {
+    main_hidden_ = true;
+    ShowWindow(hwnd(), SW_SHOWMINNOACTIVE);
+    return;
   }
+  ShowWindow(hwnd(), SW_SHOWNA);
+  if (MainAlive()) ShowWindow(main_, SW_SHOWNORMAL);
 }
 
 void TaskbarWindow::Minimise() { ShowWindow(hwnd(), SW_MINIMIZE); }

@@ -13,6 +13,9 @@
 
 namespace ui {
 
+// Whether a start request of this show command starts the program minimised.
+bool StartsMinimised(int show_command);
+
 class TaskbarWindow : public CustomWindow {
  public:
   bool Create(const std::string& title);
