@@ -70,13 +70,13 @@ TEST_F(RunAndWaitTest, AMessageEndsTheWaitAtOnce) {
 TEST_F(RunAndWaitTest, AQuietStretchWakesTheWaitOnlyAFewTimes) {
   WriteFile(folder / "ffmpeg_control.txt", "say hello\nsleep 1500\n");
   int rounds = 0;
-  RunAndWaitResult result = Run(encoder, [&] {
+  RunOutcome result = Run(encoder, [&] {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }
     ++rounds;
   });
-  EXPECT_TRUE(result.started);
+  EXPECT_NE(result.kind, RunOutcome::Kind::NotStarted);
   EXPECT_EQ(printed, "hello\n");
   EXPECT_LE(rounds, 100) << "about 5 rounds are due; a wait that spins makes thousands";
 }
