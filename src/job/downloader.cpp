@@ -120,7 +120,7 @@ bool Downloader::Fetch(const JobNames& names, JobStop& stop) {
     ProvenFile proven(*temp);
     if (!stop.Stopped()) {
       WindowRetryHost host(window_, progress);
-      RetryingFetch(*client, host, stop, services_.retry_clock).Run(names.url, proven);
+      RetryingFetch(*client, host, stop, services_.retry_clock).Run(names.url, progress.Counting(proven));
     }
     // After a stop, only bytes this job received or proved become the video; unproven ones stay
     // as they were, for a later Start.

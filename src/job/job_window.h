@@ -28,6 +28,14 @@ class JobWindow {
   virtual void TransferStarting() = 0;
   virtual void Busy() = 0;
   virtual void Transferred(int64_t bytes, std::optional<int64_t> total) = 0;
+  // The file has gained `gained` bytes since the transfer began (all its tries together), and
+  // `left` bytes of the video are still to come when that is known: the speed and the time left
+  // are measured from these, whatever the counts shown (a chunk's restart at every chunk). Told
+  // just before each Transferred of the fetch.
+  virtual void Gained(int64_t gained, std::optional<int64_t> left) {
+    (void)gained;
+    (void)left;
+  }
   virtual void Idle() = 0;
   virtual void FetchCompleted() = 0;
   virtual void FetchFailed() = 0;

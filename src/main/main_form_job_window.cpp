@@ -4,18 +4,19 @@
 #include <climits>
 
 #include "job/format_size.h"
+#include "main/layout.h"
 #include "platform/ui/application.h"
 
 namespace {
 
-// The status bar's panels: 1 shows the percentage, 3 the transfer text.
-constexpr int kTransferTextPanel = 3;
+constexpr int kTransferTextPanel = PanelIndex(StatusPanel::Transfer);
 constexpr int kProgressMax = 100;
 
-// A panel text without the spaces that set it off from the panel's edge.
-std::string Unpadded(const std::string& text) {
-  const size_t start = text.find_first_not_of(' ');
-  return start == std::string::npos ? std::string() : text.substr(start);
+std::string Percent(int position) { return std::to_string(position) + "%"; }
+
+// The bar's middle: the percentage and what goes on, or the percentage alone where that has no room.
+std::vector<std::string> Beside(int position, const std::string& what) {
+  return {Percent(position) + " - " + what, Percent(position)};
 }
 
 }  // namespace
@@ -39,8 +40,12 @@ void FormJobWindow::TransferStarting() {
   form_.MainStatusBar.SetProgressPosition(0);
   form_.MainStatusBar.SetProgressMax(kProgressMax);
   form_.MainStatusBar.SetProgressTip([this] { return ProgressTip(); });
+  form_.MainStatusBar.SetProgressCaption({});
   rate_.Reset();
-  total_.reset();
+  left_.reset();
+  rate_text_.clear();
+  seconds_left_.reset();
+  tips_updated_.reset();
   wait_text_.clear();
   transferring_ = true;
 }
@@ -50,9 +55,12 @@ void FormJobWindow::Busy() {
   ShowOnTaskbar(TBPF_INDETERMINATE, 0);  // until the first length is known
 }
 
+void FormJobWindow::Gained(int64_t gained, std::optional<int64_t> left) {
+  rate_.Add(gained, services_.clock());
+  left_ = left;
+}
+
 void FormJobWindow::Transferred(int64_t bytes, std::optional<int64_t> total) {
-  rate_.Add(bytes, services_.clock());
-  total_ = total;
   wait_text_.clear();
   UpdateTips(false);
   const std::optional<int64_t> percent = total ? Percentage(bytes, *total) : std::nullopt;
@@ -65,10 +73,25 @@ void FormJobWindow::Transferred(int64_t bytes, std::optional<int64_t> total) {
   const char separator = services_.decimal_separator();
   const int position = static_cast<int>(std::clamp<int64_t>(*percent, INT_MIN, INT_MAX));
   form_.MainStatusBar.SetProgressPosition(position);
+  form_.MainStatusBar.SetProgressCaption(TransferCaption(form_.MainStatusBar.ProgressPosition()));
   ShowOnTaskbar(TBPF_NORMAL, position);
-  form_.MainStatusBar.SetPanelText(kTransferTextPanel,
-                                   "  " + FormatSize(bytes, separator) + " of " + FormatSize(*total, separator));
+  ShowTransferText({FormatSize(bytes, separator) + " of " + FormatSize(*total, separator)});
   form_.MainStatusBar.Repaint();  // drawn now: the fetch holds the message loop until its next event
+}
+
+std::vector<std::string> FormJobWindow::TransferCaption(int position) const {
+  if (!transferring_ || rate_text_.empty()) return {};
+  std::vector<std::string> forms{Percent(position) + " - " + rate_text_};
+  if (seconds_left_) forms.push_back(Percent(position) + " - " + TimeLeftText(*seconds_left_));
+  forms.push_back(Percent(position));
+  return forms;
+}
+
+void FormJobWindow::ShowTransferText(std::vector<std::string> forms) {
+  transfer_text_ = forms;
+  const std::string text = forms.front();
+  forms.erase(forms.begin());
+  form_.MainStatusBar.SetPanelText(kTransferTextPanel, text, std::move(forms));
 }
 
 void FormJobWindow::Idle() { SetBusy(false); }
@@ -79,6 +102,7 @@ void FormJobWindow::FetchCompleted() {
   wait_text_.clear();
   UpdateTips(true);
   form_.MainStatusBar.SetProgressPosition(kProgressMax);
+  form_.MainStatusBar.SetProgressCaption({});
   ShowOnTaskbar(TBPF_NORMAL, 100);
 }
 
@@ -86,8 +110,9 @@ void FormJobWindow::FetchCompleted() {
 void FormJobWindow::WaitingToRetry(const RetryWait& wait) {
   wait_text_ = RetryWaitText(wait, services_.decimal_separator());
   UpdateTips(true);
-  if (!text_before_wait_) text_before_wait_ = form_.MainStatusBar.PanelText(kTransferTextPanel);
-  form_.MainStatusBar.SetPanelText(kTransferTextPanel, wait_text_);
+  if (!text_before_wait_) text_before_wait_ = transfer_text_;
+  ShowTransferText({wait_text_, RetryCountdownText(wait)});
+  form_.MainStatusBar.SetProgressCaption(Beside(form_.MainStatusBar.ProgressPosition(), wait.what));
   form_.MainStatusBar.Repaint();
   const std::optional<int64_t> percent = wait.total ? Percentage(wait.held, *wait.total) : std::nullopt;
   ShowOnTaskbar(TBPF_PAUSED, percent ? static_cast<int>(std::clamp<int64_t>(*percent, 0, 100)) : 0);
@@ -101,6 +126,7 @@ void FormJobWindow::FetchFailed() {
   transferring_ = false;
   wait_text_.clear();
   UpdateTips(true);
+  form_.MainStatusBar.SetProgressCaption({});
   ShowOnTaskbar(TBPF_ERROR, 100);
 }
 
@@ -108,9 +134,14 @@ void FormJobWindow::FetchFailed() {
 // the text it covered comes back.
 void FormJobWindow::EndRetryText() {
   if (!text_before_wait_) return;
-  form_.MainStatusBar.SetPanelText(kTransferTextPanel, *text_before_wait_);
-  form_.MainStatusBar.Repaint();
+  const std::vector<std::string> before = *text_before_wait_;
   text_before_wait_.reset();
+  if (before.empty())
+    form_.MainStatusBar.SetPanelText(kTransferTextPanel, "");
+  else
+    ShowTransferText(before);
+  form_.MainStatusBar.SetProgressCaption({});
+  form_.MainStatusBar.Repaint();
 }
 
 void FormJobWindow::Converting() { form_.StopButton.SetEnabled(true); }
@@ -119,19 +150,22 @@ void FormJobWindow::Converting() { form_.StopButton.SetEnabled(true); }
 void FormJobWindow::ConversionAdvanced(const ConversionProgress& progress) {
   ui::StatusBar& bar = form_.MainStatusBar;
   if (!before_conversion_)
-    before_conversion_ = TransferFigures{bar.ProgressPosition(), bar.PanelText(kTransferTextPanel), taskbar_};
+    before_conversion_ = TransferFigures{bar.ProgressPosition(), transfer_text_, taskbar_};
   const std::optional<int> percent = ConversionPercent(progress);
   bar.SetProgressMoving(!percent);
   if (percent) {
     bar.SetProgressPosition(*percent);
+    bar.SetProgressCaption(Beside(bar.ProgressPosition(), ConversionStage(progress)));
     ShowOnTaskbar(TBPF_NORMAL, *percent);
   } else {
     ShowOnTaskbar(TBPF_INDETERMINATE, 0);
   }
   const std::string text = ConversionText(progress);
-  bar.SetPanelText(kTransferTextPanel, text);
+  const std::string figure = ConversionFigure(progress);
+  // The stage is in the bar's middle: the times alone where the sentence has no room.
+  ShowTransferText(figure.empty() ? std::vector<std::string>{text} : std::vector<std::string>{text, figure});
   bar.Repaint();
-  SetTaskbarTooltip(Unpadded(text));
+  SetTaskbarTooltip(text);
 }
 
 void FormJobWindow::ConversionEnded() {
@@ -140,7 +174,11 @@ void FormJobWindow::ConversionEnded() {
   ui::StatusBar& bar = form_.MainStatusBar;
   bar.SetProgressMoving(false);
   bar.SetProgressPosition(before_conversion_->position);
-  bar.SetPanelText(kTransferTextPanel, before_conversion_->text);
+  bar.SetProgressCaption({});
+  if (before_conversion_->text.empty())
+    bar.SetPanelText(kTransferTextPanel, "");
+  else
+    ShowTransferText(before_conversion_->text);
   bar.Repaint();
   ShowOnTaskbar(before_conversion_->taskbar.state, before_conversion_->taskbar.percent);
   before_conversion_.reset();
@@ -159,15 +197,19 @@ void FormJobWindow::HandlePendingMessages() {
 }
 
 std::string FormJobWindow::ProgressTip() const {
-  if (!wait_text_.empty()) return Unpadded(wait_text_);
+  if (!wait_text_.empty()) return wait_text_;
   if (!transferring_) return "";
-  return rate_.Text(total_, services_.clock(), services_.decimal_separator());
+  return rate_.TextWithLeft(left_, services_.clock(), services_.decimal_separator());
 }
 
 void FormJobWindow::UpdateTips(bool now) {
   const auto at = services_.clock();
   if (!now && tips_updated_ && at - *tips_updated_ < std::chrono::seconds(1)) return;
   tips_updated_ = at;
+  // The bar's middle follows the speed as often as the tips do: a time left that changed at
+  // every block could not be read.
+  rate_text_ = transferring_ ? rate_.TextWithLeft(left_, at, services_.decimal_separator()) : std::string();
+  seconds_left_ = transferring_ ? rate_.SecondsLeft(left_, at) : std::nullopt;
   form_.MainStatusBar.UpdateProgressTip();
   SetTaskbarTooltip(ProgressTip());
 }

@@ -23,10 +23,7 @@ class StatusBarTest : public ::testing::Test {
   void SetUp() override {
     ui::StatusBarParams params;
     params.height = 19;
-    params.panels = {{ui::PanelStyle::RichText, 100, ui::PanelAlign::Left, "Version"},
-                   {ui::PanelStyle::Progress, 300, ui::PanelAlign::Centre, "Progress"},
-                   {ui::PanelStyle::Owner, 40, ui::PanelAlign::Right, "  "},
-                   {ui::PanelStyle::Text, 10, ui::PanelAlign::Left, ""}};
+    params.panels = DesignedPanels();
     ASSERT_TRUE(bar.Create(host.hwnd(), params));
   }
 

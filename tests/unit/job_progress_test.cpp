@@ -60,6 +60,9 @@ class FetchProgressTest : public ::testing::Test {
 
   // Moves the clock to ms after the start.
   void At(int ms) { now_ = std::chrono::steady_clock::time_point(std::chrono::milliseconds(1000000 + ms)); }
+  // The display's and the queue's intervals, in ms.
+  static constexpr int kDisplay = static_cast<int>(FetchProgress::kDisplayEvery.count());
+  static constexpr int kMessages = static_cast<int>(FetchProgress::kMessagesEvery.count());
   // The byte counts shown, in order.
   std::vector<int64_t> Shown() const {
     std::vector<int64_t> bytes;
@@ -93,7 +96,7 @@ TEST_F(FetchProgressTest, BodyOfUnknownLengthShowsNoTotalAndStillStops) {
   progress_.WorkBegin(0);
   progress_.Work(1000);
   stop_.Set();
-  At(10);
+  At(kMessages);
   progress_.Work(2000);
   EXPECT_EQ(window_.transfers, (std::vector<ShownTransfer>{{1000, std::nullopt}, {2000, std::nullopt}}));
   EXPECT_EQ(window_.messages, 2);
@@ -112,7 +115,7 @@ TEST_F(FetchProgressTest, DisconnectsBeforeHandlingMessagesOnEveryEventWhileStop
   window_.on_messages = [&] { EXPECT_EQ(http_.disconnects, 1); };
   progress_.Work(50);
   window_.on_messages = [&] { EXPECT_EQ(http_.disconnects, 2); };
-  At(10);
+  At(kMessages);
   progress_.Work(60);
 }
 
@@ -136,23 +139,23 @@ TEST_F(FetchProgressTest, IdleHandlesMessagesThenDisconnectsWhenStopped) {
   EXPECT_TRUE(window_.transfers.empty());
 }
 
-// The display follows the eye, not every block: at most one update per 33 ms, and what was held
-// back is shown by the next event once that time has passed.
-TEST_F(FetchProgressTest, UpdatesAreHeldBackWithin33MsAndShownByTheNextEventAfter) {
+// The display follows the eye, not every block: at most one update per kDisplayEvery, and what
+// was held back is shown by the next event once that time has passed.
+TEST_F(FetchProgressTest, UpdatesAreHeldBackWithinTheDisplayIntervalAndShownByTheNextEventAfter) {
   progress_.WorkBegin(1000);
   progress_.Work(100);
   At(10);
   progress_.Work(200);
-  At(32);
+  At(kDisplay - 1);
   progress_.Work(300);
   progress_.Idle();
   EXPECT_EQ(Shown(), Counts{100});
-  At(33);
+  At(kDisplay);
   progress_.Idle();
   EXPECT_EQ(Shown(), (Counts{100, 300}));
-  At(40);
+  At(kDisplay + 7);
   progress_.Work(400);
-  At(66);
+  At(2 * kDisplay);
   progress_.Work(500);
   EXPECT_EQ(Shown(), (Counts{100, 300, 500}));
 }
@@ -224,15 +227,15 @@ TEST_F(FetchProgressTest, ACountHeldBackByATryEndedGivesWayToTheRetryWaits) {
   }
 }
 
-// Every event runs the stop check; the queue is asked on an event at most every 4 ms, and on
-// every idle event.
-TEST_F(FetchProgressTest, MessagesAreHandledAtMostEvery4MsDuringABody) {
+// Every event runs the stop check; the queue is asked on an event at most every kMessagesEvery,
+// and on every idle event.
+TEST_F(FetchProgressTest, MessagesAreHandledAtMostEveryIntervalDuringABody) {
   progress_.WorkBegin(0);
   progress_.Work(1);
-  At(3);
+  At(kMessages - 1);
   stop_.Set();
   progress_.Work(2);
-  At(4);
+  At(kMessages);
   progress_.Work(3);
   progress_.Idle();
   EXPECT_EQ(window_.messages, 3);
