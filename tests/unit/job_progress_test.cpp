@@ -5,6 +5,7 @@
 #include "job/window_retry_host.h"
 #include "tests/support/fake_http_client.h"
 #include "tests/support/fake_job_window.h"
+#include "tests/support/memory_body_file.h"
 
 namespace {
 
@@ -225,6 +226,34 @@ TEST_F(FetchProgressTest, ACountHeldBackByATryEndedGivesWayToTheRetryWaits) {
     progress_.Flush();
     EXPECT_EQ(Shown(), (Counts{100, 250}));
   }
+}
+
+// The speed's measure is what the file gains: a chunked body's count starts again at every chunk
+// and a continued body's at what the file held, so neither is what arrived. The time left needs a
+// count of the whole file: none once a chunk's count runs behind what the try wrote.
+TEST_F(FetchProgressTest, TheSpeedIsMeasuredFromWhatTheFileGains) {
+  MemoryBodyFile memory;
+  BodyFile& file = progress_.Counting(memory);
+  const std::string block(1000, 'v');
+  const auto arrive = [&](size_t size, int64_t count) {
+    file.Write(block.data(), size);
+    progress_.Work(count);
+  };
+  using Gains = std::vector<std::pair<int64_t, std::optional<int64_t>>>;
+  progress_.WorkBegin(1000);  // a chunk
+  arrive(1000, 1000);
+  At(kDisplay);
+  progress_.WorkBegin(1000);  // the next one
+  arrive(500, 500);
+  EXPECT_EQ(window_.gains, (Gains{{1000, 0}, {1500, std::nullopt}}));
+
+  // The next try continues at 4500 of 10000 bytes.
+  progress_.EndTry();
+  progress_.WorkBegin(10000);
+  At(2 * kDisplay);
+  arrive(1000, 5500);
+  EXPECT_EQ(window_.gains.back(), (Gains::value_type{2500, 4500}));
+  EXPECT_EQ(window_.transfers.back(), (ShownTransfer{5500, 10000}));
 }
 
 // Every event runs the stop check; the queue is asked on an event at most every kMessagesEvery,
