@@ -41,6 +41,7 @@ void FormJobWindow::TransferStarting() {
   form_.MainStatusBar.SetProgressMax(kProgressMax);
   form_.MainStatusBar.SetProgressTip([this] { return ProgressTip(); });
   form_.MainStatusBar.SetProgressCaption({});
+  count_shown_ = false;
   rate_.Reset();
   left_.reset();
   rate_text_.clear();
@@ -73,6 +74,7 @@ void FormJobWindow::Transferred(int64_t bytes, std::optional<int64_t> total) {
   const char separator = services_.decimal_separator();
   const int position = static_cast<int>(std::clamp<int64_t>(*percent, INT_MIN, INT_MAX));
   form_.MainStatusBar.SetProgressPosition(position);
+  count_shown_ = true;
   form_.MainStatusBar.SetProgressCaption(TransferCaption(form_.MainStatusBar.ProgressPosition()));
   ShowOnTaskbar(TBPF_NORMAL, position);
   ShowTransferText({FormatSize(bytes, separator) + " of " + FormatSize(*total, separator)});
@@ -108,6 +110,7 @@ void FormJobWindow::FetchCompleted() {
 
 // The bar keeps its place; the taskbar button shows the transfer paused.
 void FormJobWindow::WaitingToRetry(const RetryWait& wait) {
+  count_shown_ = false;
   wait_text_ = RetryWaitText(wait, services_.decimal_separator());
   UpdateTips(true);
   if (!text_before_wait_) text_before_wait_ = transfer_text_;
@@ -210,6 +213,9 @@ void FormJobWindow::UpdateTips(bool now) {
   // every block could not be read.
   rate_text_ = transferring_ ? rate_.TextWithLeft(left_, at, services_.decimal_separator()) : std::string();
   seconds_left_ = transferring_ ? rate_.SecondsLeft(left_, at) : std::nullopt;
+  // A stall sends no count, yet the time left it brings shows.
+  if (count_shown_ && transferring_ && wait_text_.empty())
+    form_.MainStatusBar.SetProgressCaption(TransferCaption(form_.MainStatusBar.ProgressPosition()));
   form_.MainStatusBar.UpdateProgressTip();
   SetTaskbarTooltip(ProgressTip());
 }

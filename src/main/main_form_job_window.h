@@ -113,6 +113,7 @@ class FormJobWindow final : public JobWindow {
 
   TransferRate rate_;
   bool transferring_ = false;  // bytes may arrive: the tooltip tells the speed
+  bool count_shown_ = false;   // the bar shows the transfer's count: its middle the time left
   std::optional<int64_t> left_;     // bytes still to come, when known
   std::string rate_text_;           // the speed and time left as last shown (once a second)
   std::optional<int64_t> seconds_left_;
