@@ -89,6 +89,31 @@ TEST_F(ProgressTest, ATransferShowsItsPercentageAndText) {
   }
 }
 
+// Each update of a transfer is one paint of the bar, drawn before it returns, and hands the
+// system bar no text (each hand-over would repaint it once more).
+TEST_F(ProgressTest, AnUpdateIsOnePaintOfTheBar) {
+  struct Seen {
+    int paints = 0;
+    int texts = 0;
+  } seen;
+  const auto count = [](HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) -> LRESULT {
+    auto* s = reinterpret_cast<Seen*>(data);
+    if (msg == WM_PAINT) ++s->paints;
+    if (msg == SB_SETTEXTA || msg == SB_SETTEXTW) ++s->texts;
+    return DefSubclassProc(w, msg, wp, lp);
+  };
+  form_->Show(SW_SHOWNORMAL);
+  app_.HandlePendingMessages();
+  SetWindowSubclass(Bar().hwnd(), count, 1, reinterpret_cast<DWORD_PTR>(&seen));
+  for (int64_t bytes : {100000, 200000, 300000}) {
+    seen = {};
+    adapter_->Transferred(bytes, 1000000);
+    EXPECT_EQ(seen.paints, 1) << bytes;
+    EXPECT_EQ(seen.texts, 0) << bytes;
+  }
+  RemoveWindowSubclass(Bar().hwnd(), count, 1);
+}
+
 TEST_F(ProgressTest, SizesAreWrittenWithTheSeparatorOfTheMoment) {
   separator_ = ',';
   adapter_->Transferred(1500000, 3000000);
