@@ -339,6 +339,11 @@ TEST_F(ProgressTest, APointerRestingOnThePanelOrOnStopShowsItsTip) {
   };
   rest_on(Bar().hwnd(), Bar().PanelRect(PanelIndex(StatusPanel::Progress)));
   EXPECT_TRUE(PumpUntil([&] { return tips.ShownText() == "98 Kb/s, about 5 s left"; })) << tips.ShownText();
+  // While it is up it follows the speed.
+  now_ += seconds(5);
+  adapter_->Gained(1000000, 0);
+  adapter_->Transferred(1000000, 1000000);
+  EXPECT_TRUE(PumpUntil([&] { return tips.ShownText() == "98 Kb/s, about 0 s left"; })) << tips.ShownText();
   for (bool enabled : {false, true}) {
     form_->StopButton.SetEnabled(enabled);
     RECT stop;

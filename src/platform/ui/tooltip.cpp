@@ -93,7 +93,20 @@ std::optional<LRESULT> Tooltip::HandleNotify(LPARAM lp) {
 }
 
 void Tooltip::Update() {
-  if (Shown()) SendMessageA(window_.get(), TTM_UPDATE, 0, 0);
+  if (!Shown()) return;
+  TTTOOLINFOA current{};
+  current.cbSize = sizeof current;
+  if (!SendMessageA(window_.get(), TTM_GETCURRENTTOOLA, 0, reinterpret_cast<LPARAM>(&current))) return;
+  const auto tool = std::find_if(tools_.begin(), tools_.end(), [&](const Tool& t) { return t.id == current.uId; });
+  if (tool == tools_.end() || !tool->text || tool->text() == handed_) return;
+  // Handed its text source again, the tip asks anew and redraws (TTM_UPDATE redraws a shown tip
+  // under some versions only when it tracks a point).
+  TTTOOLINFOA info{};
+  info.cbSize = sizeof info;
+  info.hwnd = owner_;
+  info.uId = current.uId;
+  info.lpszText = LPSTR_TEXTCALLBACKA;
+  SendMessageA(window_.get(), TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&info));
 }
 
 }  // namespace ui
