@@ -91,6 +91,7 @@ std::vector<std::string> FormJobWindow::TransferCaption(int position) const {
 
 void FormJobWindow::ShowTransferText(std::vector<std::string> forms) {
   transfer_text_ = forms;
+  if (forms.empty()) forms.emplace_back();
   const std::string text = forms.front();
   forms.erase(forms.begin());
   form_.MainStatusBar.SetPanelText(kTransferTextPanel, text, std::move(forms));
@@ -137,12 +138,8 @@ void FormJobWindow::FetchFailed() {
 // the text it covered comes back.
 void FormJobWindow::EndRetryText() {
   if (!text_before_wait_) return;
-  const std::vector<std::string> before = *text_before_wait_;
+  ShowTransferText(*text_before_wait_);
   text_before_wait_.reset();
-  if (before.empty())
-    form_.MainStatusBar.SetPanelText(kTransferTextPanel, "");
-  else
-    ShowTransferText(before);
   form_.MainStatusBar.SetProgressCaption({});
   form_.MainStatusBar.Repaint();
 }
@@ -178,10 +175,7 @@ void FormJobWindow::ConversionEnded() {
   bar.SetProgressMoving(false);
   bar.SetProgressPosition(before_conversion_->position);
   bar.SetProgressCaption({});
-  if (before_conversion_->text.empty())
-    bar.SetPanelText(kTransferTextPanel, "");
-  else
-    ShowTransferText(before_conversion_->text);
+  ShowTransferText(before_conversion_->text);
   bar.Repaint();
   ShowOnTaskbar(before_conversion_->taskbar.state, before_conversion_->taskbar.percent);
   before_conversion_.reset();

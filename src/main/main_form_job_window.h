@@ -81,8 +81,8 @@ class FormJobWindow final : public JobWindow {
   void SetBusy(bool busy);
   void ShowOnTaskbar(TBPFLAG state, int percent);
   void EndRetryText();
-  // The transfer panel's text (with shorter forms), kept to be shown again after a wait or a
-  // conversion.
+  // The transfer panel's text (with shorter forms; none: empty), kept to be shown again after a
+  // wait or a conversion.
   void ShowTransferText(std::vector<std::string> forms);
   // The bar's middle while bytes arrive: the percentage and the time left, as room allows.
   std::vector<std::string> TransferCaption(int position) const;
