@@ -59,6 +59,7 @@ class TimedWindow : public JobWindow {
     if (total) steady.Count(bytes, *total);
     window_.Transferred(bytes, total);
   }
+  void Gained(int64_t gained, std::optional<int64_t> left) override { window_.Gained(gained, left); }
   std::string LinkText() override { return window_.LinkText(); }
   std::string SaveFolder() override { return window_.SaveFolder(); }
   int FormatIndex() override { return window_.FormatIndex(); }

@@ -10,6 +10,8 @@ PACKAGES=(
   # running and looking at the Windows program
   wine wine64 fonts-wine libfreetype6 libfontconfig1 libxrender1 libxcursor1 libxi6 libxrandr2
   xvfb x11-utils imagemagick file
+  # what the user sees: the stand-in for Windows' status-bar font, reading the window's pictures back
+  fonts-dejavu-core tesseract-ocr tesseract-ocr-eng
   # running the 32-bit program: zlib1.dll for Wine's 32-bit builtins (the i386 packages and the
   # emulator they run under are unpacked privately by scripts/win32_runtime.sh)
   libz-mingw-w64

@@ -11,12 +11,20 @@ std::optional<int> ConversionPercent(const ConversionProgress& progress) {
   return static_cast<int>(std::min<int64_t>(done * 100 / *progress.duration, 99));
 }
 
-std::string ConversionText(const ConversionProgress& progress) {
-  const std::string name = progress.format == OutputFormat::Mpeg ? "MPEG" : "AVI";
-  if (!progress.duration) return "  Converting to " + name + "...";
+std::string ConversionStage(const ConversionProgress& progress) {
+  return std::string("Converting to ") + (progress.format == OutputFormat::Mpeg ? "MPEG" : "AVI");
+}
+
+std::string ConversionFigure(const ConversionProgress& progress) {
+  if (!progress.duration) return "";
   const int64_t duration = *progress.duration;
   const int64_t done = progress.ended_well ? duration : std::clamp<int64_t>(progress.done, 0, duration);
-  return "  Converting to " + name + ": " + ClockText(done) + " of " + ClockText(*progress.duration);
+  return ClockText(done) + " of " + ClockText(duration);
+}
+
+std::string ConversionText(const ConversionProgress& progress) {
+  if (!progress.duration) return ConversionStage(progress) + "...";
+  return ConversionStage(progress) + ": " + ConversionFigure(progress);
 }
 
 std::string ClockText(int64_t hundredths) {

@@ -107,7 +107,8 @@ Downloader::Fetched Downloader::Fetch(Job& job) {
     ProvenFile proven(*temp);
     if (!stop.Stopped()) {
       WindowRetryHost host(window_, progress, job);
-      RetryingFetch(*client, host, stop, services_.retry_clock).Run(job.Names().url, proven, sized);
+      RetryingFetch(*client, host, stop, services_.retry_clock)
+          .Run(job.Names().url, progress.Counting(proven), sized);
     }
     // After a stop, only bytes this job received or proved become the video; unproven ones stay
     // as they were, for a later Start.

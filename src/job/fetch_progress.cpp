@@ -43,8 +43,13 @@ void FetchProgress::HandleMessages(std::chrono::steady_clock::time_point now, bo
 void FetchProgress::Show(const Shown& value, std::chrono::steady_clock::time_point now) {
   held_.reset();
   last_shown_ = now;
+  // A count below what this try has written is a chunk's, not the file's: the time left then
+  // has no length to go by.
+  std::optional<int64_t> left;
+  if (value.expected > 0 && value.count >= try_gained_) left = std::max<int64_t>(value.expected - value.count, 0);
   // The display is best effort: whatever fails here is dropped, and the job goes on.
   try {
+    window_.Gained(gained_, left);
     window_.Transferred(value.count, value.expected != 0 ? std::optional<int64_t>(value.expected) : std::nullopt);
   } catch (const std::exception&) {
   }

@@ -7,6 +7,7 @@
 
 #include "job/job_stop.h"
 #include "job/job_window.h"
+#include "platform/http/body_file.h"
 #include "platform/http/http_client.h"
 
 // Shared by every job of one window, nested ones included.
@@ -20,10 +21,12 @@ class FetchProgress final : public HttpEvents {
  public:
   // The display is drawn at most once per kDisplayEvery: a block arrives far more often than
   // the eye can follow, and each repaint costs the transfer its speed.
-  static constexpr std::chrono::milliseconds kDisplayEvery{33};
+  // Twelve times a second is smooth to the eye.
+  static constexpr std::chrono::milliseconds kDisplayEvery{80};
   // The window's queue is asked at most this often: under Wine each ask is a call into the
-  // server, which on every 32 KiB block would cost the transfer its speed.
-  static constexpr std::chrono::milliseconds kMessagesEvery{4};
+  // server, which on every 32 KiB block would cost the transfer its speed; a click is still
+  // answered well within 50 ms.
+  static constexpr std::chrono::milliseconds kMessagesEvery{16};
 
   FetchProgress(JobWindow& window, ProgressState& state, JobStop& stop, HttpClient& client,
                 ProgressClock clock = std::chrono::steady_clock::now)
@@ -41,12 +44,39 @@ class FetchProgress final : public HttpEvents {
   // A try has failed and another follows: a value held back was that try's, and the retry wait's
   // count (what the file holds) or the next try's takes its place, so it is dropped, never shown
   // after those.
-  void EndTry() { held_.reset(); }
+  void EndTry() {
+    held_.reset();
+    try_gained_ = 0;
+  }
+  // The file the fetch writes into, as the fetch is to be handed it: what it gains is counted.
+  BodyFile& Counting(BodyFile& file) {
+    counted_.emplace(file, *this);
+    return *counted_;
+  }
 
  private:
   struct Shown {
     int64_t count;
     int64_t expected;
+  };
+  // Forwards to the file, counting what each write adds.
+  class CountedFile final : public BodyFile {
+   public:
+    CountedFile(BodyFile& file, FetchProgress& progress) : file_(file), progress_(progress) {}
+    void Write(const char* data, size_t size) override {
+      file_.Write(data, size);
+      progress_.gained_ += static_cast<int64_t>(size);
+      progress_.try_gained_ += static_cast<int64_t>(size);
+    }
+    void Reserve(int64_t size) override { file_.Reserve(size); }
+    void CutAtPosition() override { file_.CutAtPosition(); }
+    void Empty() override { file_.Empty(); }
+    int64_t Position() const override { return file_.Position(); }
+    void ReadBack(int64_t offset, char* data, size_t size) override { file_.ReadBack(offset, data, size); }
+
+   private:
+    BodyFile& file_;
+    FetchProgress& progress_;
   };
   void Show(const Shown& value, std::chrono::steady_clock::time_point now);
   void HandleMessages(std::chrono::steady_clock::time_point now, bool always);
@@ -57,6 +87,9 @@ class FetchProgress final : public HttpEvents {
   HttpClient& client_;
   ProgressClock clock_;
   std::optional<Shown> held_;  // the latest value not yet on the screen
+  std::optional<CountedFile> counted_;
+  int64_t gained_ = 0;      // written into the file by every try
+  int64_t try_gained_ = 0;  // by this try
   std::optional<std::chrono::steady_clock::time_point> last_shown_;
   std::optional<std::chrono::steady_clock::time_point> last_messages_;
 };

@@ -31,6 +31,14 @@ class JobWindow {
   virtual void Busy() = 0;
   virtual void ControlsIdle() = 0;
   virtual void Transferred(int64_t bytes, std::optional<int64_t> total) = 0;
+  // The file has gained `gained` bytes since the transfer began (all its tries together), and
+  // `left` bytes of the video are still to come when that is known: the speed and the time left
+  // are measured from these, whatever the counts shown (a chunk's restart at every chunk). Told
+  // just before each Transferred of the fetch.
+  virtual void Gained(int64_t gained, std::optional<int64_t> left) {
+    (void)gained;
+    (void)left;
+  }
   virtual void FetchCompleted() = 0;
   virtual void FetchFailed() = 0;
   // The fetch broke off and waits to try again; called again as each second goes. The bar keeps

@@ -14,5 +14,7 @@ struct RetryWait {
   int of = 0;                     // the most tries in a row
 };
 
-// "  Connection lost at 12.30 Mb of 40.00 Mb, retrying in 4 s (2 of 5)", in FormatSize units.
+// "Connection lost at 12.30 Mb of 40.00 Mb, retrying in 4 s (2 of 5)", in FormatSize units.
 std::string RetryWaitText(const RetryWait& wait, char decimal_separator);
+// Its end alone, where the whole sentence has no room: "Retrying in 4 s (2 of 5)".
+std::string RetryCountdownText(const RetryWait& wait);

@@ -40,14 +40,26 @@ std::optional<double> TransferRate::BytesPerSecond(Clock::time_point now) const 
 }
 
 std::string TransferRate::Text(std::optional<int64_t> total, Clock::time_point now, char decimal_separator) const {
+  std::optional<int64_t> left;
+  if (total && !samples_.empty()) left = std::max<int64_t>(*total - samples_.back().count, 0);
+  return TextWithLeft(left, now, decimal_separator);
+}
+
+std::optional<int64_t> TransferRate::SecondsLeft(std::optional<int64_t> left, Clock::time_point now) const {
+  const std::optional<double> speed = BytesPerSecond(now);
+  if (!speed || !left || *speed < 1.0) return std::nullopt;
+  const double seconds = std::ceil(static_cast<double>(std::max<int64_t>(*left, 0)) / *speed);
+  if (seconds > kLongestTimeLeft) return std::nullopt;
+  return static_cast<int64_t>(seconds);
+}
+
+std::string TransferRate::TextWithLeft(std::optional<int64_t> left, Clock::time_point now,
+                                       char decimal_separator) const {
   const std::optional<double> speed = BytesPerSecond(now);
   if (!speed) return "";
   std::string text = FormatSize(static_cast<int64_t>(std::llround(*speed)), decimal_separator) + "/s";
-  if (!total || *speed < 1.0) return text;
-  const int64_t left = std::max<int64_t>(*total - samples_.back().count, 0);
-  const double seconds = std::ceil(static_cast<double>(left) / *speed);
-  if (seconds > kLongestTimeLeft) return text;
-  return text + ", " + TimeLeftText(static_cast<int64_t>(seconds));
+  const std::optional<int64_t> seconds = SecondsLeft(left, now);
+  return seconds ? text + ", " + TimeLeftText(*seconds) : text;
 }
 
 std::string TimeLeftText(int64_t seconds) {

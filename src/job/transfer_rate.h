@@ -25,6 +25,11 @@ class TransferRate {
   // The speed, and the time left when total is known and the speed is not 0; "" before anything
   // has been measured.
   std::string Text(std::optional<int64_t> total, Clock::time_point now, char decimal_separator) const;
+  // The same with the bytes still to come given (the counts added are then what arrived, from
+  // any start).
+  std::string TextWithLeft(std::optional<int64_t> left, Clock::time_point now, char decimal_separator) const;
+  // The time left in whole seconds, when it is known and within sense.
+  std::optional<int64_t> SecondsLeft(std::optional<int64_t> left, Clock::time_point now) const;
 
  private:
   struct Sample {

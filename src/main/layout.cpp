@@ -12,3 +12,14 @@ int SystemDpi() {
   if (dc) ReleaseDC(nullptr, dc);
   return dpi > 0 ? dpi : design::kDpi;
 }
+
+ui::StatusBarParams MainStatusBarParams(const DpiScaler& scaler, HFONT font) {
+  ui::StatusBarParams params;
+  params.height = scaler.Scale(DesignedPlace(ControlId::MainStatusBar).rect.height);
+  params.font = font;
+  for (const StatusPanelPlace& p : kStatusPanels)
+    params.panels.push_back({p.style, scaler.Scale(p.width), p.align, p.text, p.padding, p.longest, p.yields});
+  params.richInset = scaler.Scale(design::kPanelRichInset);
+  params.progressTextColor = DesignedPlace(ControlId::MainStatusBar).ink.Get();
+  return params;
+}

@@ -12,6 +12,7 @@
 #include "main/res/resource_ids.h"
 #include "platform/ui/auto_width.h"
 #include "platform/ui/font.h"
+#include "platform/ui/status_bar.h"
 
 enum class LayoutParent { Window, MainStatusBar, Panel1 };
 
@@ -177,9 +178,6 @@ constexpr int kClientHeight = 289;
 // The two heights of the proxy row, as client heights (outer heights come from the real frame).
 constexpr int kCompactClientHeight = 251;
 constexpr int kProxyClientHeight = 286;
-// Status bar panels: widths (the last panel runs to the end of the bar) and designed texts.
-constexpr std::array<int, 4> kPanelWidths{100, 300, 40, 10};
-constexpr std::array<const char*, 4> kPanelTexts{"Version", "Progress", "  ", ""};
 constexpr int kPanelRichInset = 2;  // the version text's distance from the panel's left and top
 // Horizontal centre of the web links.
 constexpr int kLinkCentreX = 380;
@@ -187,6 +185,42 @@ constexpr int kLinkCentreX = 380;
 constexpr int kBrowseButtonWidth = 18;
 constexpr int kListItemHeight = 13;
 }  // namespace design
+
+// MainStatusBar's panels, left to right; their indices are these names.
+enum class StatusPanel { Version, Progress, Stop, Transfer, Count };
+constexpr int PanelIndex(StatusPanel panel) { return static_cast<int>(panel); }
+
+struct StatusPanelPlace {
+  StatusPanel panel;
+  ui::PanelStyle style;
+  int width;  // at 96 dpi; the last panel runs to the end of the bar
+  ui::PanelAlign align;
+  const char* text;          // when created
+  const char* padding = "";  // before each of its texts
+  // The longest text it shows whole: the panel is widened for it in the bar's real font, and the
+  // panel that yields gives the room (at most half of it).
+  const char* longest = "";
+  bool yields = false;
+};
+
+// The transfer panel's widest count (the sizes shown run to four figures of Mb).
+inline constexpr char kLongestCount[] = "1000.00 Mb of 1000.00 Mb";
+
+inline constexpr std::array<StatusPanelPlace, static_cast<size_t>(StatusPanel::Count)> kStatusPanels{{
+    {StatusPanel::Version, ui::PanelStyle::RichText, 100, ui::PanelAlign::Left, "Version"},
+    {StatusPanel::Progress, ui::PanelStyle::Progress, 300, ui::PanelAlign::Centre, "Progress", "", "", true},
+    {StatusPanel::Stop, ui::PanelStyle::Owner, 40, ui::PanelAlign::Right, "  "},
+    {StatusPanel::Transfer, ui::PanelStyle::Text, 10, ui::PanelAlign::Left, "", "  ", kLongestCount},
+}};
+static_assert([] {
+  for (size_t i = 0; i < kStatusPanels.size(); ++i)
+    if (PanelIndex(kStatusPanels[i].panel) != static_cast<int>(i)) return false;
+  return true;
+}(), "the panel table is in the order of its names");
+
+// The status bar's parameters at one DPI in `font` (nullptr: the system's status-bar font).
+class DpiScaler;
+ui::StatusBarParams MainStatusBarParams(const DpiScaler& scaler, HFONT font);
 
 // A control's row of the layout.
 constexpr const ControlPlace& DesignedPlace(ControlId id) { return kDesignedLayout[static_cast<size_t>(id)]; }

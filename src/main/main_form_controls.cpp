@@ -22,6 +22,7 @@ struct Row {
   RECT rect;
   HFONT font;
   std::string text;
+  ui::Tooltip* tips;  // the tooltip of the window it lies on, when that has one
   bool Has(unsigned flag) const { return (place.flags & flag) != 0; }
   COLORREF ink() const { return place.ink.Get(); }
   COLORREF paper() const { return place.paper.Get(); }
@@ -54,17 +55,7 @@ Params Common(const Row& row) {
 }
 
 bool Build(ui::StatusBar& bar, const Row& row, HBITMAP, HBITMAP) {
-  auto params = Common<ui::StatusBarParams>(row);
-  params.height = row.rect.bottom - row.rect.top;
-  const ui::PanelStyle styles[] = {ui::PanelStyle::RichText, ui::PanelStyle::Progress, ui::PanelStyle::Owner,
-                                   ui::PanelStyle::Text};
-  const ui::PanelAlign aligns[] = {ui::PanelAlign::Left, ui::PanelAlign::Centre, ui::PanelAlign::Right,
-                                   ui::PanelAlign::Left};
-  for (size_t i = 0; i < design::kPanelWidths.size(); ++i)
-    params.panels.push_back({styles[i], row.scaler.Scale(design::kPanelWidths[i]), aligns[i], design::kPanelTexts[i]});
-  params.richInset = row.scaler.Scale(design::kPanelRichInset);
-  params.progressTextColor = row.ink();
-  return bar.Create(row.parent, params);
+  return bar.Create(row.parent, MainStatusBarParams(row.scaler, nullptr));
 }
 
 bool Build(ui::PictureButton& button, const Row& row, HBITMAP picture, HBITMAP disabled) {
@@ -74,6 +65,7 @@ bool Build(ui::PictureButton& button, const Row& row, HBITMAP picture, HBITMAP d
   params.picture = picture;
   params.disabledPicture = disabled;
   params.face = row.paper();
+  params.tips = row.tips;
   return button.Create(row.parent, params);
 }
 
@@ -203,12 +195,19 @@ void T_mainForm::CreateControl(Control& control, ControlId id, std::vector<HWND>
   const HWND parent = place.parent == LayoutParent::MainStatusBar ? MainStatusBar.hwnd()
                       : place.parent == LayoutParent::Panel1      ? Panel1.hwnd()
                                                                   : hwnd();
-  const Row row{place, scaler_, parent, scaler_.Rect(id), fonts_[static_cast<size_t>(place.font)].get(),
-                place.make_text ? place.make_text() : std::string(place.text)};
+  const bool on_bar = place.parent == LayoutParent::MainStatusBar;
+  const Row row{place,
+                scaler_,
+                parent,
+                scaler_.Rect(id),
+                fonts_[static_cast<size_t>(place.font)].get(),
+                place.make_text ? place.make_text() : std::string(place.text),
+                on_bar ? &MainStatusBar.Tips() : nullptr};
   if (!Build(control, row, Picture(place.picture), Picture(place.picture2)))
     throw Error(std::string("Cannot create ") + place.name);
   if (place.flags & kDisabled) control.SetEnabled(false);
   if (place.flags & kHidden) control.SetVisible(false);
+  if (on_bar) MainStatusBar.Host(control.hwnd());  // its panel may have moved to make room
   if constexpr (kLiesBelow<Control>) below.push_back(control.hwnd());
 }
 

@@ -45,7 +45,8 @@ void T_mainForm::ApplyVersionAndLanguage(int32_t language) {
   // Without a version reader (no version resource) the designed caption and text stay.
   if (version_info_) {
     SetWindowTextA(hwnd(), version_info_->GetValue("ProductName").c_str());
-    MainStatusBar.SetPanelText(0, kVersionPrefix + version_info_->GetValue("FileVersion"));
+    MainStatusBar.SetPanelText(PanelIndex(StatusPanel::Version),
+                               kVersionPrefix + version_info_->GetValue("FileVersion"));
   }
   if (language_ != kDefaultLanguage)
     WriteRegInteger(kSettingsKey, kLanguageValueName, language_, services_.settings_root);

@@ -4,18 +4,19 @@
 #include <climits>
 
 #include "job/format_size.h"
+#include "main/layout.h"
 #include "platform/ui/application.h"
 
 namespace {
 
-// The status bar's panels: 1 shows the percentage, 3 the transfer text.
-constexpr int kTransferTextPanel = 3;
+constexpr int kTransferTextPanel = PanelIndex(StatusPanel::Transfer);
 constexpr int kProgressMax = 100;
 
-// A panel text without the spaces that set it off from the panel's edge.
-std::string Unpadded(const std::string& text) {
-  const size_t start = text.find_first_not_of(' ');
-  return start == std::string::npos ? std::string() : text.substr(start);
+std::string Percent(int position) { return std::to_string(position) + "%"; }
+
+// The bar's middle: the percentage and what goes on, or the percentage alone where that has no room.
+std::vector<std::string> Beside(int position, const std::string& what) {
+  return {Percent(position) + " - " + what, Percent(position)};
 }
 
 }  // namespace
@@ -40,8 +41,13 @@ void FormJobWindow::TransferStarting() {
   Bar().SetProgressPosition(0);
   Bar().SetProgressMax(kProgressMax);
   Bar().SetProgressTip([this] { return ProgressTip(); });
+  Bar().SetProgressCaption({});
+  count_shown_ = false;
   rate_.Reset();
-  total_.reset();
+  left_.reset();
+  rate_text_.clear();
+  seconds_left_.reset();
+  tips_updated_.reset();
   wait_text_.clear();
   transferring_ = true;
 }
@@ -51,9 +57,12 @@ void FormJobWindow::Busy() {
   ShowOnTaskbar(TBPF_INDETERMINATE, 0);  // until the first length is known
 }
 
+void FormJobWindow::Gained(int64_t gained, std::optional<int64_t> left) {
+  rate_.Add(gained, services_.clock());
+  left_ = left;
+}
+
 void FormJobWindow::Transferred(int64_t bytes, std::optional<int64_t> total) {
-  rate_.Add(bytes, services_.clock());
-  total_ = total;
   wait_text_.clear();
   UpdateTips(false);
   const std::optional<int64_t> percent = total ? Percentage(bytes, *total) : std::nullopt;
@@ -66,10 +75,27 @@ void FormJobWindow::Transferred(int64_t bytes, std::optional<int64_t> total) {
   const char separator = services_.decimal_separator();
   const int position = static_cast<int>(std::clamp<int64_t>(*percent, INT_MIN, INT_MAX));
   Bar().SetProgressPosition(position);
+  count_shown_ = true;
+  Bar().SetProgressCaption(TransferCaption(Bar().ProgressPosition()));
   ShowOnTaskbar(TBPF_NORMAL, position);
-  Bar().SetPanelText(kTransferTextPanel,
-                                   "  " + FormatSize(bytes, separator) + " of " + FormatSize(*total, separator));
+  ShowTransferText({FormatSize(bytes, separator) + " of " + FormatSize(*total, separator)});
   Bar().Repaint();  // drawn now: the fetch holds the message loop until its next event
+}
+
+std::vector<std::string> FormJobWindow::TransferCaption(int position) const {
+  if (!transferring_ || rate_text_.empty()) return {};
+  std::vector<std::string> forms{Percent(position) + " - " + rate_text_};
+  if (seconds_left_) forms.push_back(Percent(position) + " - " + TimeLeftText(*seconds_left_));
+  forms.push_back(Percent(position));
+  return forms;
+}
+
+void FormJobWindow::ShowTransferText(std::vector<std::string> forms) {
+  transfer_text_ = forms;
+  if (forms.empty()) forms.emplace_back();
+  const std::string text = forms.front();
+  forms.erase(forms.begin());
+  Bar().SetPanelText(kTransferTextPanel, text, std::move(forms));
 }
 
 void FormJobWindow::ControlsIdle() { SetBusy(false); }
@@ -80,15 +106,18 @@ void FormJobWindow::FetchCompleted() {
   wait_text_.clear();
   UpdateTips(true);
   Bar().SetProgressPosition(kProgressMax);
+  Bar().SetProgressCaption({});
   ShowOnTaskbar(TBPF_NORMAL, 100);
 }
 
 // The bar keeps its place; the taskbar button shows the transfer paused.
 void FormJobWindow::WaitingToRetry(const RetryWait& wait) {
+  count_shown_ = false;
   wait_text_ = RetryWaitText(wait, services_.decimal_separator());
   UpdateTips(true);
-  if (!text_before_wait_) text_before_wait_ = Bar().PanelText(kTransferTextPanel);
-  Bar().SetPanelText(kTransferTextPanel, wait_text_);
+  if (!text_before_wait_) text_before_wait_ = transfer_text_;
+  ShowTransferText({wait_text_, RetryCountdownText(wait)});
+  Bar().SetProgressCaption(Beside(Bar().ProgressPosition(), wait.what));
   Bar().Repaint();
   const std::optional<int64_t> percent = wait.total ? Percentage(wait.held, *wait.total) : std::nullopt;
   ShowOnTaskbar(TBPF_PAUSED, percent ? static_cast<int>(std::clamp<int64_t>(*percent, 0, 100)) : 0);
@@ -102,6 +131,7 @@ void FormJobWindow::FetchFailed() {
   transferring_ = false;
   wait_text_.clear();
   UpdateTips(true);
+  Bar().SetProgressCaption({});
   ShowOnTaskbar(TBPF_ERROR, 100);
 }
 
@@ -109,9 +139,10 @@ void FormJobWindow::FetchFailed() {
 // the text it covered comes back.
 void FormJobWindow::EndRetryText() {
   if (!text_before_wait_) return;
-  Bar().SetPanelText(kTransferTextPanel, *text_before_wait_);
-  Bar().Repaint();
+  ShowTransferText(*text_before_wait_);
   text_before_wait_.reset();
+  Bar().SetProgressCaption({});
+  Bar().Repaint();
 }
 
 void FormJobWindow::Converting() { controls_.Get<ControlId::StopButton>().SetEnabled(true); }
@@ -120,19 +151,22 @@ void FormJobWindow::Converting() { controls_.Get<ControlId::StopButton>().SetEna
 void FormJobWindow::ConversionAdvanced(const ConversionProgress& progress) {
   ui::StatusBar& bar = Bar();
   if (!before_conversion_)
-    before_conversion_ = TransferFigures{bar.ProgressPosition(), bar.PanelText(kTransferTextPanel), taskbar_};
+    before_conversion_ = TransferFigures{bar.ProgressPosition(), transfer_text_, taskbar_};
   const std::optional<int> percent = ConversionPercent(progress);
   bar.SetProgressMoving(!percent);
   if (percent) {
     bar.SetProgressPosition(*percent);
+    bar.SetProgressCaption(Beside(bar.ProgressPosition(), ConversionStage(progress)));
     ShowOnTaskbar(TBPF_NORMAL, *percent);
   } else {
     ShowOnTaskbar(TBPF_INDETERMINATE, 0);
   }
   const std::string text = ConversionText(progress);
-  bar.SetPanelText(kTransferTextPanel, text);
+  const std::string figure = ConversionFigure(progress);
+  // The stage is in the bar's middle: the times alone where the sentence has no room.
+  ShowTransferText(figure.empty() ? std::vector<std::string>{text} : std::vector<std::string>{text, figure});
   bar.Repaint();
-  SetTaskbarTooltip(Unpadded(text));
+  SetTaskbarTooltip(text);
 }
 
 void FormJobWindow::ConversionEnded() {
@@ -141,7 +175,8 @@ void FormJobWindow::ConversionEnded() {
   ui::StatusBar& bar = Bar();
   bar.SetProgressMoving(false);
   bar.SetProgressPosition(before_conversion_->position);
-  bar.SetPanelText(kTransferTextPanel, before_conversion_->text);
+  bar.SetProgressCaption({});
+  ShowTransferText(before_conversion_->text);
   bar.Repaint();
   ShowOnTaskbar(before_conversion_->taskbar.state, before_conversion_->taskbar.percent);
   before_conversion_.reset();
@@ -160,15 +195,22 @@ void FormJobWindow::HandlePendingMessages() {
 }
 
 std::string FormJobWindow::ProgressTip() const {
-  if (!wait_text_.empty()) return Unpadded(wait_text_);
+  if (!wait_text_.empty()) return wait_text_;
   if (!transferring_) return "";
-  return rate_.Text(total_, services_.clock(), services_.decimal_separator());
+  return rate_.TextWithLeft(left_, services_.clock(), services_.decimal_separator());
 }
 
 void FormJobWindow::UpdateTips(bool now) {
   const auto at = services_.clock();
   if (!now && tips_updated_ && at - *tips_updated_ < std::chrono::seconds(1)) return;
   tips_updated_ = at;
+  // The bar's middle follows the speed as often as the tips do: a time left that changed at
+  // every block could not be read.
+  rate_text_ = transferring_ ? rate_.TextWithLeft(left_, at, services_.decimal_separator()) : std::string();
+  seconds_left_ = transferring_ ? rate_.SecondsLeft(left_, at) : std::nullopt;
+  // A stall sends no count, yet the time left it brings shows.
+  if (count_shown_ && transferring_ && wait_text_.empty())
+    Bar().SetProgressCaption(TransferCaption(Bar().ProgressPosition()));
   Bar().UpdateProgressTip();
   SetTaskbarTooltip(ProgressTip());
 }

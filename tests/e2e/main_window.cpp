@@ -121,6 +121,13 @@ HWND MainWindow::At(Control control) const {
     parent = At(place.parent);
     if (!parent) return nullptr;
   }
+  if (control == Control::StopButton) {
+    // Its panel moves to give the transfer text the room it needs in the bar's font: the same
+    // distance into the panel after the progress bar.
+    const std::vector<int> edges = PanelEdges();
+    const int shift = edges.at(1) - Scale(400);
+    OffsetRect(&want, shift, 0);
+  }
   return ChildAt(parent, want);
 }
 

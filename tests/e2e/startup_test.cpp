@@ -36,12 +36,14 @@ TEST(Startup, WindowLayoutSeenFromOutside) {
   MainWindow window(program);
   ASSERT_TRUE(WindowHasControls(program));
 
-  // The four panels end at 100, 400, 440 and the bar's end.
+  // The four panels end at 100, 400, 440 and the bar's end, but that the progress bar gives the
+  // transfer text the room its widest count needs in the bar's font (at most half its own).
   const std::vector<int> edges = window.PanelEdges();
   ASSERT_EQ(edges.size(), 4u);
   EXPECT_EQ(edges[0], window.Scale(100));
-  EXPECT_EQ(edges[1], window.Scale(400));
-  EXPECT_EQ(edges[2], window.Scale(440));
+  EXPECT_LE(edges[1], window.Scale(400));
+  EXPECT_GE(edges[1], window.Scale(250));
+  EXPECT_EQ(edges[2] - edges[1], window.Scale(40));
   RECT bar{};
   GetClientRect(window.Find(Control::MainStatusBar), &bar);
   EXPECT_EQ(edges[3], bar.right);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "job/job_window.h"
@@ -50,6 +51,8 @@ class FakeJobWindow : public JobWindow {
   bool busy = false;
   bool stop_offered = false;  // Stop on for an encoder while not busy
   std::vector<ShownTransfer> transfers;
+  // What the file had gained and what was left, as told before each transfer shown.
+  std::vector<std::pair<int64_t, std::optional<int64_t>>> gains;
   std::vector<std::string> dialogs;  // "error: ...", "ask: ..."
   std::vector<std::string> moments;
   std::vector<std::string> waits;  // the texts of the retry waits, under a point as separator
@@ -69,6 +72,7 @@ class FakeJobWindow : public JobWindow {
   void Busy() override;
   void Transferred(int64_t bytes, std::optional<int64_t> total) override;
   void ControlsIdle() override;
+  void Gained(int64_t gained, std::optional<int64_t> left) override { gains.push_back({gained, left}); }
   void FetchCompleted() override { moments.push_back("completed"); }
   void FetchFailed() override { moments.push_back("failed"); }
   void WaitingToRetry(const RetryWait& wait) override;

@@ -125,10 +125,7 @@ class StopButtonTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ui::StatusBarParams bar;
-    bar.panels = {{ui::PanelStyle::RichText, 100, ui::PanelAlign::Left, "Version"},
-                  {ui::PanelStyle::Progress, 300, ui::PanelAlign::Centre, ""},
-                  {ui::PanelStyle::Owner, 40, ui::PanelAlign::Right, "  "},
-                  {ui::PanelStyle::Text, 10, ui::PanelAlign::Left, ""}};
+    bar.panels = DesignedPanels();
     ASSERT_TRUE(status.Create(host.hwnd(), bar));
     cross = ui::LoadBitmapResource(GetModuleHandleA(nullptr), IDB_STOP);
     greyCross = ui::LoadBitmapResource(GetModuleHandleA(nullptr), IDB_STOP_GREY);
@@ -137,20 +134,14 @@ class StopButtonTest : public ::testing::Test {
     params.picture = cross.get();
     params.disabledPicture = greyCross.get();
     params.tooltip = "Stop";
+    params.tips = &status.Tips();
     ASSERT_TRUE(stop.Create(status.hwnd(), params));
     stop.onClick = [this] { ++clicks; };
     MoveMouseTo(host.hwnd(), 5, 5);
     Pump();
   }
 
-  bool TipShown(const std::string& text) {
-    if (!IsWindowVisible(stop.tooltip())) return false;
-    char buffer[80] = {};
-    TTTOOLINFOA tool{};
-    tool.cbSize = sizeof(tool);
-    tool.lpszText = buffer;
-    return SendMessageA(stop.tooltip(), TTM_GETCURRENTTOOLA, 0, reinterpret_cast<LPARAM>(&tool)) && text == buffer;
-  }
+  bool TipShown(const std::string& text) { return status.Tips().ShownText() == text; }
 
   Host host;
   ui::StatusBar status;
@@ -186,7 +177,7 @@ TEST_F(StopButtonTest, HoveringShowsTheTooltipStopAlsoWhileDisabled) {
   for (bool enabled : {false, true}) {
     stop.SetEnabled(enabled);
     MoveMouseTo(host.hwnd(), 5, 5);
-    PumpUntil([&] { return !IsWindowVisible(stop.tooltip()); }, 2000);
+    PumpUntil([&] { return !status.Tips().Shown(); }, 2000);
     MoveMouseTo(stop.hwnd(), 8, 8);
     EXPECT_TRUE(PumpUntil([&] { return TipShown("Stop"); }, 8000)) << "enabled " << enabled;
   }
@@ -195,7 +186,7 @@ TEST_F(StopButtonTest, HoveringShowsTheTooltipStopAlsoWhileDisabled) {
 TEST_F(StopButtonTest, HoveringOverThePanelsShowsNoTooltip) {
   const RECT progress = status.PanelRect(1);
   MoveMouseTo(status.hwnd(), (progress.left + progress.right) / 2, 9);
-  EXPECT_FALSE(PumpUntil([&] { return IsWindowVisible(stop.tooltip()) != FALSE; }, 1500));
+  EXPECT_FALSE(PumpUntil([&] { return status.Tips().Shown(); }, 1500));
 }
 
 class LinkLabelTest : public ::testing::Test {

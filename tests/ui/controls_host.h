@@ -6,9 +6,28 @@
 #include <commctrl.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "platform/ui/status_bar.h"
+
 namespace controls_test {
+
+// The status bar's four panels at their designed widths (no padding, none widened).
+inline std::vector<ui::StatusPanelParams> DesignedPanels() {
+  auto panel = [](ui::PanelStyle style, int width, ui::PanelAlign align, std::string text) {
+    ui::StatusPanelParams p;
+    p.style = style;
+    p.width = width;
+    p.align = align;
+    p.text = std::move(text);
+    return p;
+  };
+  return {panel(ui::PanelStyle::RichText, 100, ui::PanelAlign::Left, "Version"),
+          panel(ui::PanelStyle::Progress, 300, ui::PanelAlign::Centre, "Progress"),
+          panel(ui::PanelStyle::Owner, 40, ui::PanelAlign::Right, "  "),
+          panel(ui::PanelStyle::Text, 10, ui::PanelAlign::Left, "")};
+}
 
 // Handles what waits in the queue (paints, timers), so the screen catches up.
 inline void Pump() {

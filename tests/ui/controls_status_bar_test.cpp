@@ -23,10 +23,7 @@ class StatusBarTest : public ::testing::Test {
   void SetUp() override {
     ui::StatusBarParams params;
     params.height = 19;
-    params.panels = {{ui::PanelStyle::RichText, 100, ui::PanelAlign::Left, "Version"},
-                   {ui::PanelStyle::Progress, 300, ui::PanelAlign::Centre, "Progress"},
-                   {ui::PanelStyle::Owner, 40, ui::PanelAlign::Right, "  "},
-                   {ui::PanelStyle::Text, 10, ui::PanelAlign::Left, ""}};
+    params.panels = DesignedPanels();
     ASSERT_TRUE(bar.Create(host.hwnd(), params));
   }
 
@@ -75,6 +72,52 @@ TEST_F(StatusBarTest, DocksAtTheBottomAtItsHeight) {
   EXPECT_EQ(r.bottom, client.bottom);
   EXPECT_EQ(r.right, client.right);
   EXPECT_EQ(r.bottom - r.top, 19);
+}
+
+// As a frame drag does it: the parent grows in steps between the two sizing messages. The screen
+// then shows one size grip, at the new end, and the last panel's whole text where it has room.
+TEST_F(StatusBarTest, AfterTheFrameGrowsTheGripIsDrawnOnceAndTheCutTextShows) {
+  const std::string sentence = "Connection lost at 12.30 Mb of 40.00 Mb, retrying in 4 s (2 of 5)";
+  bar.SetPanelText(3, sentence, {"Retrying in 4 s (2 of 5)"});
+  Pump();
+  EXPECT_EQ(bar.DrawnText(3), "Retrying in 4 s (2 of 5)");
+  RECT before;
+  GetClientRect(bar.hwnd(), &before);
+  SendMessageA(host.hwnd(), WM_ENTERSIZEMOVE, 0, 0);
+  for (int width = 600; width <= 1000; width += 50) {
+    RECT outer{0, 0, width, 289};
+    AdjustWindowRectEx(&outer, GetWindowLongA(host.hwnd(), GWL_STYLE), FALSE, GetWindowLongA(host.hwnd(), GWL_EXSTYLE));
+    SetWindowPos(host.hwnd(), nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Pump();
+  }
+  SendMessageA(host.hwnd(), WM_EXITSIZEMOVE, 0, 0);
+  Pump();
+  RECT after;
+  GetClientRect(bar.hwnd(), &after);
+  ASSERT_EQ(after.right, 1000);
+  EXPECT_EQ(bar.PanelRect(3).right, after.right) << "the last panel runs to the bar's end";
+  EXPECT_EQ(bar.DrawnText(3), sentence);
+
+  // The grip's shadow pixels, in a box at the grip's place of a width.
+  HDC dc = GetDC(bar.hwnd());
+  const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+  auto grip_pixels = [&](LONG right) {
+    int found = 0;
+    for (LONG x = right - 14; x < right - 1; ++x)
+      for (LONG y = after.bottom - 12; y < after.bottom - 2; ++y) found += GetPixel(dc, x, y) == shadow;
+    return found;
+  };
+  EXPECT_GT(grip_pixels(after.right), 3) << "no grip at the end";
+  for (LONG right = before.right; right < after.right; right += 50)
+    EXPECT_EQ(grip_pixels(right), 0) << "a grip left over at " << right;
+  // The sentence's end shows past the old size.
+  int ink = 0;
+  for (LONG x = before.right; x < after.right - 20; ++x)
+    for (LONG y = 4; y < after.bottom - 3; ++y) ink += GetPixel(dc, x, y) == GetSysColor(COLOR_BTNTEXT);
+  EXPECT_GT(ink, 20) << "the text is still cut";
+  ReleaseDC(bar.hwnd(), dc);
+  SetWindowPos(host.hwnd(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
 }
 
 TEST_F(StatusBarTest, RightEdgesAreRunningSumsAndTheLastPanelRunsToTheEnd) {

@@ -13,7 +13,9 @@ namespace {
 
 // Table: the designed rectangle (the logo's size follows its picture, which is the designed 205 x 50).
 // FitsText: the designed rectangle, and the text fits it in the font the label draws with.
-enum class Place { Table, FitsText, TextWidthCentred, TextWidthFromLeft, Docked };
+// InItsPanel: the designed size, at its designed distance into the status bar's panel it lies in
+// (the panel moves when the transfer panel needs more room in the bar's font).
+enum class Place { Table, FitsText, TextWidthCentred, TextWidthFromLeft, Docked, InItsPanel };
 
 struct Row {
   ControlId id;
@@ -27,7 +29,7 @@ struct Row {
 
 const Row kRows[] = {
     {ControlId::MainStatusBar, "msctls_statusbar32", LayoutParent::Window, nullptr, true, true, Place::Docked},
-    {ControlId::StopButton, "QbPictureButton", LayoutParent::MainStatusBar, "", false, true, Place::Table},
+    {ControlId::StopButton, "QbPictureButton", LayoutParent::MainStatusBar, "", false, true, Place::InItsPanel},
     {ControlId::Panel1, "QbPanel", LayoutParent::Window, "", true, true, Place::Table},
     {ControlId::LogoImage, "QbPictureBox", LayoutParent::Panel1, "", true, true, Place::Table},
     {ControlId::StartAdvToolButton, "QbFlatButton", LayoutParent::Panel1, "Start", true, true, Place::Table},
@@ -56,6 +58,10 @@ const Row kRows[] = {
 static_assert(std::size(kRows) == kControlCount, "one row per control");
 
 using LayoutTest = MainFormTest;
+
+// The Stop panel's left edge as designed: the two panels before it and the bar's gap.
+const int kStopPanelLeft = kStatusPanels[0].width + kStatusPanels[1].width + 2;
+int StopPanelLeft(const T_mainForm& f) { return f.MainStatusBar.PanelRect(PanelIndex(StatusPanel::Stop)).left; }
 
 HWND ParentWindow(const T_mainForm& f, LayoutParent p) {
   switch (p) {
@@ -102,6 +108,12 @@ TEST_F(LayoutTest, EveryControlIsWhereAndWhatTheLayoutSays) {
         EXPECT_EQ(r.top, d.top);
         EXPECT_EQ(r.bottom - r.top, d.height);
         EXPECT_GT(r.right - r.left, 15);
+        break;
+      case Place::InItsPanel:
+        EXPECT_EQ(r.left - StopPanelLeft(f), d.left - kStopPanelLeft);
+        EXPECT_EQ(r.top, d.top);
+        EXPECT_EQ(r.right - r.left, d.width);
+        EXPECT_EQ(r.bottom - r.top, d.height);
         break;
       case Place::FitsText: {
         EXPECT_EQ(r.left, d.left);
@@ -168,6 +180,7 @@ TEST_F(LayoutTest, AtAnotherDpiPlacesSizesAndFontsScaleInProportion) {
   const int font96 = FontHeight(at96.LinkAdvEdit.hwnd());
   const int small96 = FontHeight(at96.ExampleMemo.hwnd());
   const int window96 = FontHeight(at96.ServerALEdit.hwnd());
+  const int stop_panel96 = StopPanelLeft(at96);
   form_.reset();
 
   T_mainForm& at144 = Make(144);
@@ -181,6 +194,9 @@ TEST_F(LayoutTest, AtAnotherDpiPlacesSizesAndFontsScaleInProportion) {
     EXPECT_NEAR(r.top, d.top * 1.5, 1.5);
     if (row.place == Place::TextWidthCentred) {
       EXPECT_NEAR((r.left + r.right) / 2.0, design::kLinkCentreX * 1.5, 2.0);
+    } else if (row.place == Place::InItsPanel) {
+      EXPECT_NEAR(r.left - StopPanelLeft(at144), (d.left - stop_panel96) * 1.5, 2.0);
+      EXPECT_NEAR(r.right - r.left, (d.right - d.left) * 1.5, 1.5);
     } else {
       EXPECT_NEAR(r.left, d.left * 1.5, 1.5);
     }

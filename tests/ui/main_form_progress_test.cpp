@@ -45,6 +45,15 @@ class ProgressTest : public MainFormTest {
             on(f.AviALComboBox.hwnd()),      on(f.LinkAdvEdit.hwnd()),          on(f.StopButton.hwnd())};
   }
   ui::StatusBar& Bar() { return form_->MainStatusBar; }
+  // Handles the window's messages until `done`, for at most 8 s (a tip shows after its delay).
+  bool PumpUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 400; ++i) {
+      app_.HandlePendingMessages();
+      if (done()) return true;
+      Sleep(20);
+    }
+    return done();
+  }
 
   FormServices services_;
   std::optional<FormJobWindow> adapter_;
@@ -78,6 +87,31 @@ TEST_F(ProgressTest, ATransferShowsItsPercentageAndText) {
     EXPECT_EQ(Bar().PanelText(3), c.text);
     EXPECT_EQ(taskbar_.back(), c.taskbar);
   }
+}
+
+// Each update of a transfer is one paint of the bar, drawn before it returns, and hands the
+// system bar no text (each hand-over would repaint it once more).
+TEST_F(ProgressTest, AnUpdateIsOnePaintOfTheBar) {
+  struct Seen {
+    int paints = 0;
+    int texts = 0;
+  } seen;
+  const auto count = [](HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) -> LRESULT {
+    auto* s = reinterpret_cast<Seen*>(data);
+    if (msg == WM_PAINT) ++s->paints;
+    if (msg == SB_SETTEXTA || msg == SB_SETTEXTW) ++s->texts;
+    return DefSubclassProc(w, msg, wp, lp);
+  };
+  form_->Show(SW_SHOWNORMAL);
+  app_.HandlePendingMessages();
+  SetWindowSubclass(Bar().hwnd(), count, 1, reinterpret_cast<DWORD_PTR>(&seen));
+  for (int64_t bytes : {100000, 200000, 300000}) {
+    seen = {};
+    adapter_->Transferred(bytes, 1000000);
+    EXPECT_EQ(seen.paints, 1) << bytes;
+    EXPECT_EQ(seen.texts, 0) << bytes;
+  }
+  RemoveWindowSubclass(Bar().hwnd(), count, 1);
 }
 
 TEST_F(ProgressTest, SizesAreWrittenWithTheSeparatorOfTheMoment) {
@@ -249,9 +283,14 @@ TEST_F(ProgressTest, TheTipTellsTheSpeedAndTimeLeftOrTheWait) {
   auto description = [this] { return Bar().Describe().items.at(1).description; };
   adapter_->TransferStarting();
   EXPECT_EQ(Bar().ProgressTip(), "");
-  adapter_->Transferred(0, 217000000);
+  // As the fetch tells it: what the file gained, then the count.
+  auto arrived = [this](int64_t bytes) {
+    adapter_->Gained(bytes, 217000000 - bytes);
+    adapter_->Transferred(bytes, 217000000);
+  };
+  arrived(0);
   now_ += seconds(5);
-  adapter_->Transferred(12050000, 217000000);
+  arrived(12050000);
   EXPECT_EQ(Bar().PanelText(3), "  12.05 Mb of 217.00 Mb");
   EXPECT_EQ(Bar().ProgressTip(), "2.41 Mb/s, about 1 min 26 s left");
   EXPECT_EQ(description(), "2.41 Mb/s, about 1 min 26 s left");
@@ -268,34 +307,52 @@ TEST_F(ProgressTest, TheTipTellsTheSpeedAndTimeLeftOrTheWait) {
   EXPECT_EQ(description(), "Connection lost at 12.05 Mb of 217.00 Mb, retrying in 4 s (2 of 5)");
   EXPECT_EQ(tooltips_.back(), description());
 
-  adapter_->Transferred(13000000, 217000000);
+  arrived(13000000);
   EXPECT_EQ(Bar().ProgressTip(), "186 Kb/s, about 17 min 54 s left") << "the speed of the last five seconds";
   adapter_->FetchCompleted();
   EXPECT_EQ(Bar().ProgressTip(), "") << "no transfer, no speed";
   EXPECT_EQ(tooltips_.back(), "");
 }
 
-// The tooltip window shows the panel's tip when the mouse rests on the progress panel.
-TEST_F(ProgressTest, TheProgressPanelHasATooltip) {
-  HWND tooltip = nullptr;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM found) {
-        char name[64] = {};
-        GetClassNameA(window, name, sizeof name);
-        if (std::string(name) == TOOLTIPS_CLASSA) *reinterpret_cast<HWND*>(found) = window;
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&tooltip));
-  ASSERT_NE(tooltip, nullptr);
-  TOOLINFOA tool{};
-  tool.cbSize = sizeof tool;
-  tool.hwnd = Bar().hwnd();
-  tool.uId = 1;
-  ASSERT_TRUE(SendMessageA(tooltip, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&tool)));
-  const RECT panel = Bar().PanelRect(1);
-  EXPECT_EQ(tool.rect.left, panel.left);
-  EXPECT_EQ(tool.rect.right, panel.right);
+// A pointer resting on the progress panel shows its tip, and on Stop (enabled or not) Stop's: the
+// bar's one tooltip, made only once a pointer comes.
+TEST_F(ProgressTest, APointerRestingOnThePanelOrOnStopShowsItsTip) {
+  using std::chrono::seconds;
+  SetCursorPos(0, 0);
+  form_->Show(SW_SHOWNORMAL);
+  app_.HandlePendingMessages();
+  ui::Tooltip& tips = Bar().Tips();
+  EXPECT_EQ(tips.hwnd(), nullptr) << "a tooltip made before it is needed";
+  adapter_->TransferStarting();
+  adapter_->Gained(0, 1000000);
+  adapter_->Transferred(0, 1000000);
+  now_ += seconds(5);
+  adapter_->Gained(500000, 500000);
+  adapter_->Transferred(500000, 1000000);
+
+  const auto rest_on = [&](HWND window, const RECT& r) {
+    SetCursorPos(0, 0);
+    PumpUntil([&] { return !tips.Shown(); });
+    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(window, &p);
+    SetCursorPos(p.x, p.y);
+  };
+  rest_on(Bar().hwnd(), Bar().PanelRect(PanelIndex(StatusPanel::Progress)));
+  EXPECT_TRUE(PumpUntil([&] { return tips.ShownText() == "98 Kb/s, about 5 s left"; })) << tips.ShownText();
+  // While it is up it follows the speed.
+  now_ += seconds(5);
+  adapter_->Gained(1000000, 0);
+  adapter_->Transferred(1000000, 1000000);
+  EXPECT_TRUE(PumpUntil([&] { return tips.ShownText() == "98 Kb/s, about 0 s left"; })) << tips.ShownText();
+  for (bool enabled : {false, true}) {
+    form_->StopButton.SetEnabled(enabled);
+    RECT stop;
+    GetClientRect(form_->StopButton.hwnd(), &stop);
+    rest_on(form_->StopButton.hwnd(), stop);
+    EXPECT_TRUE(PumpUntil([&] { return tips.ShownText() == "Stop"; })) << "enabled " << enabled << ": "
+                                                                        << tips.ShownText();
+  }
+  SetCursorPos(0, 0);
 }
 
 }  // namespace

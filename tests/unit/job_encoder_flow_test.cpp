@@ -222,7 +222,7 @@ TEST_F(EncoderFlow, TheRealEncodersProgressIsRead) {
   const ConversionProgress& last = window.conversion.back();
   EXPECT_EQ(last.duration, 400);
   EXPECT_TRUE(last.ended_well);
-  EXPECT_EQ(ConversionText(last), "  Converting to AVI: 0:04 of 0:04");
+  EXPECT_EQ(ConversionText(last), "Converting to AVI: 0:04 of 0:04");
   EXPECT_EQ(ConversionPercent(last), 100);
 }
 #endif
@@ -272,23 +272,23 @@ INSTANTIATE_TEST_SUITE_P(
     Printed, EncoderPrints,
     ::testing::Values(
         PrintedCase{"a duration and progress lines", "duration 00:03:10.00\nprogress 190 20 5\n",
-                    "  Converting to AVI: 3:10 of 3:10", 100, ""},
+                    "Converting to AVI: 3:10 of 3:10", 100, ""},
         PrintedCase{"progress of hours", "duration 02:00:00.00\nprogress 3600 4 0\nsay Conversion failed!\nexit 1\n",
-                    "  Converting to AVI: 1:00:00 of 2:00:00", 50,
+                    "Converting to AVI: 1:00:00 of 2:00:00", 50,
                     "The conversion failed (exit code 1: Conversion failed!)"},
-        PrintedCase{"no duration: a moving bar", "duration N/A\nprogress 5 5 0\n", "  Converting to AVI...",
+        PrintedCase{"no duration: a moving bar", "duration N/A\nprogress 5 5 0\n", "Converting to AVI...",
                     100, ""},
-        PrintedCase{"nothing printed", "", "  Converting to AVI...", 100, ""},
+        PrintedCase{"nothing printed", "", "Converting to AVI...", 100, ""},
         PrintedCase{"a failure line after progress", "duration 00:03:10.00\nprogress 42 3 0\nsay [NULL @ 0x5] Unknown "
                     "encoder 'libxvid'\nexit 1\n",
-                    "  Converting to AVI: 0:42 of 3:10", 22,
+                    "Converting to AVI: 0:42 of 3:10", 22,
                     "The conversion failed (exit code 1: [NULL @ 0x5] Unknown encoder 'libxvid')"},
-        PrintedCase{"a failure without words", "exit 1\n", "  Converting to AVI...", std::nullopt,
+        PrintedCase{"a failure without words", "exit 1\n", "Converting to AVI...", std::nullopt,
                     "The conversion failed (exit code 1)"},
-        PrintedCase{"a line longer than a pipe's buffer", "long_line 100000\nexit 2\n", "  Converting to AVI...",
+        PrintedCase{"a line longer than a pipe's buffer", "long_line 100000\nexit 2\n", "Converting to AVI...",
                     std::nullopt, "The conversion failed (exit code 2: " + kLongLine.substr(0, 200) + ")"},
         PrintedCase{"a flood of output, then the failure", "flood 30000000\nsay No space left on device\nexit 1\n",
-                    "  Converting to AVI...", std::nullopt,
+                    "Converting to AVI...", std::nullopt,
                     "The conversion failed (exit code 1: No space left on device)"}),
     [](const ::testing::TestParamInfo<PrintedCase>& info) { return "Case" + std::to_string(info.index); });
 

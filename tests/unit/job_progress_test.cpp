@@ -5,6 +5,7 @@
 #include "job/window_retry_host.h"
 #include "tests/support/fake_http_client.h"
 #include "tests/support/fake_job_window.h"
+#include "tests/support/memory_body_file.h"
 
 namespace {
 
@@ -60,6 +61,9 @@ class FetchProgressTest : public ::testing::Test {
 
   // Moves the clock to ms after the start.
   void At(int ms) { now_ = std::chrono::steady_clock::time_point(std::chrono::milliseconds(1000000 + ms)); }
+  // The display's and the queue's intervals, in ms.
+  static constexpr int kDisplay = static_cast<int>(FetchProgress::kDisplayEvery.count());
+  static constexpr int kMessages = static_cast<int>(FetchProgress::kMessagesEvery.count());
   // The byte counts shown, in order.
   std::vector<int64_t> Shown() const {
     std::vector<int64_t> bytes;
@@ -93,7 +97,7 @@ TEST_F(FetchProgressTest, BodyOfUnknownLengthShowsNoTotalAndStillStops) {
   progress_.WorkBegin(0);
   progress_.Work(1000);
   stop_.Set();
-  At(10);
+  At(kMessages);
   progress_.Work(2000);
   EXPECT_EQ(window_.transfers, (std::vector<ShownTransfer>{{1000, std::nullopt}, {2000, std::nullopt}}));
   EXPECT_EQ(window_.messages, 2);
@@ -112,7 +116,7 @@ TEST_F(FetchProgressTest, DisconnectsBeforeHandlingMessagesOnEveryEventWhileStop
   window_.on_messages = [&] { EXPECT_EQ(http_.disconnects, 1); };
   progress_.Work(50);
   window_.on_messages = [&] { EXPECT_EQ(http_.disconnects, 2); };
-  At(10);
+  At(kMessages);
   progress_.Work(60);
 }
 
@@ -136,23 +140,23 @@ TEST_F(FetchProgressTest, IdleHandlesMessagesThenDisconnectsWhenStopped) {
   EXPECT_TRUE(window_.transfers.empty());
 }
 
-// The display follows the eye, not every block: at most one update per 33 ms, and what was held
-// back is shown by the next event once that time has passed.
-TEST_F(FetchProgressTest, UpdatesAreHeldBackWithin33MsAndShownByTheNextEventAfter) {
+// The display follows the eye, not every block: at most one update per kDisplayEvery, and what
+// was held back is shown by the next event once that time has passed.
+TEST_F(FetchProgressTest, UpdatesAreHeldBackWithinTheDisplayIntervalAndShownByTheNextEventAfter) {
   progress_.WorkBegin(1000);
   progress_.Work(100);
   At(10);
   progress_.Work(200);
-  At(32);
+  At(kDisplay - 1);
   progress_.Work(300);
   progress_.Idle();
   EXPECT_EQ(Shown(), Counts{100});
-  At(33);
+  At(kDisplay);
   progress_.Idle();
   EXPECT_EQ(Shown(), (Counts{100, 300}));
-  At(40);
+  At(kDisplay + 7);
   progress_.Work(400);
-  At(66);
+  At(2 * kDisplay);
   progress_.Work(500);
   EXPECT_EQ(Shown(), (Counts{100, 300, 500}));
 }
@@ -226,15 +230,43 @@ TEST_F(FetchProgressTest, ACountHeldBackByATryEndedGivesWayToTheRetryWaits) {
   }
 }
 
-// Every event runs the stop check; the queue is asked on an event at most every 4 ms, and on
-// every idle event.
-TEST_F(FetchProgressTest, MessagesAreHandledAtMostEvery4MsDuringABody) {
+// The speed's measure is what the file gains: a chunked body's count starts again at every chunk
+// and a continued body's at what the file held, so neither is what arrived. The time left needs a
+// count of the whole file: none once a chunk's count runs behind what the try wrote.
+TEST_F(FetchProgressTest, TheSpeedIsMeasuredFromWhatTheFileGains) {
+  MemoryBodyFile memory;
+  BodyFile& file = progress_.Counting(memory);
+  const std::string block(1000, 'v');
+  const auto arrive = [&](size_t size, int64_t count) {
+    file.Write(block.data(), size);
+    progress_.Work(count);
+  };
+  using Gains = std::vector<std::pair<int64_t, std::optional<int64_t>>>;
+  progress_.WorkBegin(1000);  // a chunk
+  arrive(1000, 1000);
+  At(kDisplay);
+  progress_.WorkBegin(1000);  // the next one
+  arrive(500, 500);
+  EXPECT_EQ(window_.gains, (Gains{{1000, 0}, {1500, std::nullopt}}));
+
+  // The next try continues at 4500 of 10000 bytes.
+  progress_.EndTry();
+  progress_.WorkBegin(10000);
+  At(2 * kDisplay);
+  arrive(1000, 5500);
+  EXPECT_EQ(window_.gains.back(), (Gains::value_type{2500, 4500}));
+  EXPECT_EQ(window_.transfers.back(), (ShownTransfer{5500, 10000}));
+}
+
+// Every event runs the stop check; the queue is asked on an event at most every kMessagesEvery,
+// and on every idle event.
+TEST_F(FetchProgressTest, MessagesAreHandledAtMostEveryIntervalDuringABody) {
   progress_.WorkBegin(0);
   progress_.Work(1);
-  At(3);
+  At(kMessages - 1);
   stop_.Set();
   progress_.Work(2);
-  At(4);
+  At(kMessages);
   progress_.Work(3);
   progress_.Idle();
   EXPECT_EQ(window_.messages, 3);

@@ -57,7 +57,7 @@ TEST_F(ResumeJobFlow, ABrokenTransferIsContinuedAndTheCountNeverGoesBack) {
   EXPECT_EQ(Run(), "");
   EXPECT_TRUE(ReadFile(Target()) == kBody);
   EXPECT_EQ(RangeOf(1), "Range: bytes=34464-");
-  EXPECT_EQ(window.waits.front(), "  Connection lost at 98 Kb of 293 Kb, retrying in 1 s (1 of 5)");
+  EXPECT_EQ(window.waits.front(), "Connection lost at 98 Kb of 293 Kb, retrying in 1 s (1 of 5)");
   EXPECT_EQ((std::vector<std::string>(window.moments.begin(), window.moments.begin() + 4)),
             (std::vector<std::string>{"starting", "busy", "waiting", "idle"}));
   int64_t last = 0;

@@ -153,7 +153,7 @@ const std::vector<ServerCase> kCases = {
        s.Connection().Request().Send("HTTP/1.1 200 OK\r\n").Close();
        Answer(s, Whole() + kA);
      },
-     &kA, "", {"", ""}, "  Connection lost, retrying in 1 s (1 of 5)"},
+     &kA, "", {"", ""}, "Connection lost, retrying in 1 s (1 of 5)"},
     {"DropAfterTheHead",
      [](ScriptServer& s) {
        DropAt(s, 0);
@@ -171,7 +171,7 @@ const std::vector<ServerCase> kCases = {
        DropAt(s, 100000);
        Answer(s, Part(kA, 34464));
      },
-     &kA, "", {"", "Range: bytes=34464-" + kIfA}, "  Connection lost at 98 Kb of 195 Kb, retrying in 1 s (1 of 5)"},
+     &kA, "", {"", "Range: bytes=34464-" + kIfA}, "Connection lost at 98 Kb of 195 Kb, retrying in 1 s (1 of 5)"},
     {"DropOneByteBeforeTheEnd",
      [](ScriptServer& s) {
        DropAt(s, kSize - 1);
@@ -199,14 +199,14 @@ const std::vector<ServerCase> kCases = {
        Answer(s, Part(kA, 34464));
      },
      &kA, "", {"", "Range: bytes=34464-" + kIfA, "Range: bytes=34464-" + kIfA},
-     "  Connection stalled at 98 Kb of 195 Kb, retrying in 2 s (2 of 5)"},
+     "Connection stalled at 98 Kb of 195 Kb, retrying in 2 s (2 of 5)"},
     {"SilentAfterABusyAnswer",
      [](ScriptServer& s) {
        Answer(s, Failing("503 Service Unavailable"));
        s.Connection().Request().Send("HTTP/1.1 200 OK\r\n");
        Answer(s, Whole() + kA);
      },
-     &kA, "", {"", "", ""}, "  Connection stalled, retrying in 2 s (2 of 5)"},
+     &kA, "", {"", "", ""}, "Connection stalled, retrying in 2 s (2 of 5)"},
     // A later try's head comes within that limit from its request, however it trickles in.
     {"HeadTricklesAfterADrop",
      [](ScriptServer& s) {
@@ -215,7 +215,7 @@ const std::vector<ServerCase> kCases = {
        Answer(s, Part(kA, 34464));
      },
      &kA, "", {"", "Range: bytes=34464-" + kIfA, "Range: bytes=34464-" + kIfA},
-     "  Connection stalled at 98 Kb of 195 Kb, retrying in 2 s (2 of 5)"},
+     "Connection stalled at 98 Kb of 195 Kb, retrying in 2 s (2 of 5)"},
     // The first try's answer may take its time.
     {"FirstHeadTrickles", [](ScriptServer& s) { TrickleHead(s, Whole() + kA); }, &kA, "", {""}},
     {"FirstAnswerSlowerThanABodysLimit",
@@ -225,7 +225,7 @@ const std::vector<ServerCase> kCases = {
        s.Connection().Request().Send(Whole() + Slice(kA, 0, 100000)).Pause(3000);
        Answer(s, Part(kA, 34464));
      },
-     &kA, "", {"", "Range: bytes=34464-" + kIfA}, "  Connection stalled at 98 Kb of 195 Kb, retrying in 1 s (1 of 5)"},
+     &kA, "", {"", "Range: bytes=34464-" + kIfA}, "Connection stalled at 98 Kb of 195 Kb, retrying in 1 s (1 of 5)"},
     {"ChunkedWithoutItsLastChunk",
      [](ScriptServer& s) {
        s.Connection().Request()
@@ -376,13 +376,13 @@ const std::vector<ServerCase> kCases = {
        Answer(s, Failing("503 Service Unavailable", "Retry-After: 7\r\n"));
        Answer(s, Whole() + kA);
      },
-     &kA, "", {"", ""}, "  Server answered 503, retrying in 7 s (1 of 5)"},
+     &kA, "", {"", ""}, "Server answered 503, retrying in 7 s (1 of 5)"},
     {"TooManyRequestsWithRetryAfterDate",
      [](ScriptServer& s) {
        Answer(s, Failing("429 Too Many Requests", "Retry-After: Tue, 14 Nov 2023 22:13:40 GMT\r\n"));
        Answer(s, Whole() + kA);
      },
-     &kA, "", {"", ""}, "  Server answered 429, retrying in 20 s (1 of 5)"},
+     &kA, "", {"", ""}, "Server answered 429, retrying in 20 s (1 of 5)"},
     {"BusyForTooLong",
      [](ScriptServer& s) {
        Answer(s, Failing("503 Service Unavailable", "Retry-After: 601\r\n"));

@@ -58,12 +58,12 @@ TEST(RetryWaits, DoubleEachTimeAndGiveUpAfterFiveInARow) {
   EXPECT_EQ(server.Requests().size(), 6u);
   EXPECT_EQ(d.host.slept, std::chrono::milliseconds(1000 + 2000 + 4000 + 8000 + 16000));
   EXPECT_EQ(Starts(d.host.shown, "retrying in 1 s"),
-            (std::vector<std::string>{"  Connection lost, retrying in 1 s (1 of 5)",
-                                      "  Connection lost, retrying in 1 s (2 of 5)",
-                                      "  Connection lost, retrying in 1 s (3 of 5)",
-                                      "  Connection lost, retrying in 1 s (4 of 5)",
-                                      "  Connection lost, retrying in 1 s (5 of 5)"}));
-  EXPECT_EQ(Starts(d.host.shown, "(5 of 5)").front(), "  Connection lost, retrying in 16 s (5 of 5)");
+            (std::vector<std::string>{"Connection lost, retrying in 1 s (1 of 5)",
+                                      "Connection lost, retrying in 1 s (2 of 5)",
+                                      "Connection lost, retrying in 1 s (3 of 5)",
+                                      "Connection lost, retrying in 1 s (4 of 5)",
+                                      "Connection lost, retrying in 1 s (5 of 5)"}));
+  EXPECT_EQ(Starts(d.host.shown, "(5 of 5)").front(), "Connection lost, retrying in 16 s (5 of 5)");
 }
 
 TEST(RetryWaits, SpreadByAQuarterEitherWay) {
@@ -217,15 +217,15 @@ TEST(RetryWaits, TheWholeCountdownShowsEachSecondOnceAndNeverZero) {
   Download d;
   EXPECT_EQ(d.Run(server.Url("/v")), "");
   EXPECT_EQ(d.host.shown, (std::vector<std::string>{
-                              "  Connection lost, retrying in 1 s (1 of 5)",
+                              "Connection lost, retrying in 1 s (1 of 5)",
                               "end of wait at 0",
-                              "  Connection lost, retrying in 2 s (2 of 5)",
-                              "  Connection lost, retrying in 1 s (2 of 5)",
+                              "Connection lost, retrying in 2 s (2 of 5)",
+                              "Connection lost, retrying in 1 s (2 of 5)",
                               "end of wait at 0",
-                              "  Connection lost, retrying in 4 s (3 of 5)",
-                              "  Connection lost, retrying in 3 s (3 of 5)",
-                              "  Connection lost, retrying in 2 s (3 of 5)",
-                              "  Connection lost, retrying in 1 s (3 of 5)",
+                              "Connection lost, retrying in 4 s (3 of 5)",
+                              "Connection lost, retrying in 3 s (3 of 5)",
+                              "Connection lost, retrying in 2 s (3 of 5)",
+                              "Connection lost, retrying in 1 s (3 of 5)",
                               "end of wait at 0",
                           }));
 }

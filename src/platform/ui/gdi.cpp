@@ -29,6 +29,32 @@ DoubleBuffer::~DoubleBuffer() {
   DeleteDC(memory_);
 }
 
+HDC BackBuffer::For(HDC target, SIZE size) {
+  if (size.cx <= 0 || size.cy <= 0) return nullptr;
+  if (memory_ && size.cx == size_.cx && size.cy == size_.cy) return memory_;
+  Release();
+  memory_ = CreateCompatibleDC(target);
+  if (!memory_) return nullptr;
+  bitmap_ = Bitmap(CreateCompatibleBitmap(target, size.cx, size.cy));
+  if (!bitmap_) {
+    Release();
+    return nullptr;
+  }
+  old_bitmap_ = SelectObject(memory_, bitmap_.get());
+  size_ = size;
+  return memory_;
+}
+
+void BackBuffer::Release() {
+  if (!memory_) return;
+  if (old_bitmap_) SelectObject(memory_, old_bitmap_);
+  old_bitmap_ = nullptr;
+  DeleteDC(memory_);
+  memory_ = nullptr;
+  bitmap_ = Bitmap();
+  size_ = {};
+}
+
 void FillColor(HDC dc, const RECT& r, COLORREF color) {
   // ExtTextOut with an opaque rectangle fills without making a brush.
   const COLORREF old = SetBkColor(dc, color);

@@ -110,6 +110,26 @@ class DoubleBuffer {
   POINT old_origin_{};
 };
 
+// A back buffer kept from one paint to the next, for a control painted many times a second: a
+// memory DC with a bitmap of the client's size, made again only when that size changes.
+class BackBuffer {
+ public:
+  BackBuffer() = default;
+  ~BackBuffer() { Release(); }
+  BackBuffer(const BackBuffer&) = delete;
+  BackBuffer& operator=(const BackBuffer&) = delete;
+  // The memory DC (in client coordinates) for a paint of a client of `size` onto `target`;
+  // nullptr when memory is short (draw directly then).
+  HDC For(HDC target, SIZE size);
+  void Release();
+
+ private:
+  HDC memory_ = nullptr;
+  Bitmap bitmap_;
+  HGDIOBJ old_bitmap_ = nullptr;
+  SIZE size_{};
+};
+
 // Drawing helpers the control kinds share.
 void FillColor(HDC dc, const RECT& r, COLORREF color);
 void FrameColor(HDC dc, const RECT& r, COLORREF color);  // a 1-pixel rectangle outline

@@ -1,7 +1,7 @@
 #pragma once
 // A small flat button that shows a picture (the Stop button): button-face in every state, the
-// picture centred, its grey form while disabled, and a tooltip of its own. Mouse only; BM_CLICK
-// acts like a click.
+// picture centred, its grey form while disabled, and a tip in the tooltip of the window it lies on.
+// Mouse only; BM_CLICK acts like a click.
 #include <windows.h>
 
 #include <functional>
@@ -10,6 +10,7 @@
 #include "platform/ui/click_source.h"
 #include "platform/ui/accessible.h"
 #include "platform/ui/custom_window.h"
+#include "platform/ui/tooltip.h"
 
 namespace ui {
 
@@ -18,19 +19,16 @@ struct PictureButtonParams {
   HBITMAP picture = nullptr;            // not owned; must outlive the button
   HBITMAP disabledPicture = nullptr;    // shown while disabled; not owned
   std::string tooltip;                  // empty: none
+  Tooltip* tips = nullptr;              // the parent's tooltip the tip joins (not owned); none: no tip
   std::string text;                     // window text (not drawn), for screen readers
   COLORREF face = GetSysColor(COLOR_BTNFACE);
 };
 
 class PictureButton : public CustomWindow, public AccessibleControl {
  public:
-  PictureButton() = default;
-  ~PictureButton() override;
   bool Create(HWND parent, const PictureButtonParams& params);
 
   std::function<void()> onClick;
-
-  HWND tooltip() const { return tooltip_; }
 
  protected:
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -39,7 +37,7 @@ class PictureButton : public CustomWindow, public AccessibleControl {
 
  private:
   PictureButtonParams params_;
-  HWND tooltip_ = nullptr;
+  UINT_PTR area_tool_ = 0;  // the tip over the button's place, for while it is disabled
   ClickSource click_;
 };
 

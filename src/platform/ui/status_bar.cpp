@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/ui/font.h"
-#include "platform/ui/painting.h"
 #include "platform/ui/progress_bands.h"
 #include "platform/ui/rich_label.h"
 
@@ -24,11 +23,12 @@ std::vector<int> PanelRightEdges(const std::vector<int>& widths) {
 
 namespace {
 
-std::vector<int> Widths(const std::vector<StatusPanelParams>& panels) {
-  std::vector<int> widths;
-  for (const auto& panel : panels) widths.push_back(panel.width);
-  return widths;
-}
+// The system bar's own geometry: a panel starts this far after the previous one's right edge, and
+// this far below the bar's top.
+constexpr int kPanelGap = 2;
+constexpr int kPanelTop = 2;
+// A text is drawn inside the panel's bevel and one more pixel in.
+constexpr int kTextInset = 2;
 
 int GripSize(const RECT& bar) { return std::min<int>(GetSystemMetrics(SM_CXVSCROLL), bar.bottom - bar.top); }
 
@@ -39,7 +39,6 @@ constexpr UINT_PTR kMovingTimer = 1;
 constexpr UINT kMovingTickMs = 40;
 constexpr int kMovingSteps = 50;
 constexpr int kMovingPieceSteps = 12;
-constexpr UINT_PTR kProgressTool = 1;
 
 UINT AlignFlag(PanelAlign align) {
   switch (align) {
@@ -52,12 +51,40 @@ UINT AlignFlag(PanelAlign align) {
   }
 }
 
+int TextWidth(HDC dc, const std::string& text) {
+  SIZE size{0, 0};
+  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  return size.cx;
+}
+
+// Copies `text` into a reader's buffer as SB_GETTEXT does (the whole text: the reader asked its
+// length first); the answer is its length.
+template <class Char>
+LRESULT CopyOut(const std::basic_string<Char>& text, LPARAM buffer) {
+  if (buffer) std::copy(text.c_str(), text.c_str() + text.size() + 1, reinterpret_cast<Char*>(buffer));
+  return MAKELONG(static_cast<WORD>(text.size()), 0);
+}
+
+std::wstring Wide(const std::string& text) {
+  const int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(std::max(length, 0)), L'\0');
+  if (length > 0) MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), wide.data(), length);
+  return wide;
+}
+
 }  // namespace
 
 bool StatusBar::Create(HWND parent, const StatusBarParams& params) {
   params_ = params;
-  texts_.clear();
-  for (const auto& panel : params.panels) texts_.push_back(panel.text);
+  panels_.clear();
+  progress_index_ = -1;
+  designed_widths_.clear();
+  hosted_.clear();
+  for (const auto& panel : params.panels) {
+    designed_widths_.push_back(panel.width);
+    if (panel.style == PanelStyle::Progress && progress_index_ < 0) progress_index_ = static_cast<int>(panels_.size());
+    panels_.push_back({panel, {panel.text}, RECT{}, 0});
+  }
   // We place the bar ourselves (DockBottom), at the designed height rather than the font's.
   DWORD style = WS_VISIBLE | WS_CLIPCHILDREN | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER;
   if (params.sizeGrip) style |= SBARS_SIZEGRIP;
@@ -65,51 +92,98 @@ bool StatusBar::Create(HWND parent, const StatusBarParams& params) {
   GetClientRect(parent, &client);
   const RECT rect{0, client.bottom - params.height, client.right, client.bottom};
   if (!CreateSubclassed(STATUSCLASSNAMEA, 0, style, parent, rect, "")) return false;
+  tips_.SetOwner(hwnd());
 
   if (!params.font) own_font_ = MakeStatusBarFont();
-  HFONT font = params.font ? params.font : own_font_.get();
-  bold_font_ = MakeBoldCopy(font);
-  SendMessageA(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  SetPanelWidths(Widths(params.panels));
-  for (int i = 0; i < PanelCount(); ++i) {
-    // The system bar holds every panel's text, so the standard read messages answer from outside.
-    const std::string text = params.panels[i].style == PanelStyle::Progress ? Percent(position_) : texts_[i];
-    SendMessageA(hwnd(), SB_SETTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.c_str()));
-  }
-  if (ProgressIndex() >= 0) MakeTooltip();
+  GetClientRect(hwnd(), &client_);
+  PlacePanels();
+  if (ProgressIndex() >= 0) progress_tool_ = tips_.Add(PanelRect(ProgressIndex()), [this] { return ProgressTip(); });
+  SendMessageA(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(PanelFont()), FALSE);  // settles the widths
   return true;
 }
 
-void StatusBar::MakeTooltip() {
-  tooltip_.Reset(CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd(), nullptr,
-                                 GetModuleHandleA(nullptr), nullptr));
-  if (!tooltip_) return;  // the panel simply has none
-  TOOLINFOA tool{};
-  tool.cbSize = sizeof tool;
-  tool.uFlags = TTF_SUBCLASS;
-  tool.hwnd = hwnd();
-  tool.uId = kProgressTool;
-  tool.rect = PanelRect(ProgressIndex());
-  tool.lpszText = LPSTR_TEXTCALLBACKA;
-  SendMessageA(tooltip_.get(), TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
-  // Long enough for a retry's text on one line.
-  SendMessageA(tooltip_.get(), TTM_SETMAXTIPWIDTH, 0, 600);
+// Each panel that names its longest text gets the room for it in the bar's font, taken from the
+// panel that yields; the others keep their widths.
+void StatusBar::SettleWidths() {
+  for (int i = 0; i < PanelCount(); ++i) panels_[i].params.width = designed_widths_[i];
+  PlacePanels();
+  std::vector<LONG> designed_lefts;
+  for (const Panel& panel : panels_) designed_lefts.push_back(panel.rect.left);
+  const auto yielder = std::find_if(panels_.begin(), panels_.end(), [](const Panel& p) { return p.params.yields; });
+  {
+    WindowDC screen(hwnd());
+    SelectedObject selected(screen.get(), PanelFont());
+    for (int i = 0; i < PanelCount(); ++i) {
+      Panel& panel = panels_[i];
+      if (panel.params.longest.empty()) continue;
+      const RECT room = TextRoom(i);
+      const int short_by = TextWidth(screen.get(), panel.params.padding + panel.params.longest) - (room.right - room.left);
+      if (short_by <= 0 || yielder == panels_.end()) continue;
+      const int given = std::min(short_by, yielder->params.width - designed_widths_[yielder - panels_.begin()] / 2);
+      yielder->params.width -= given;
+      if (i + 1 < PanelCount()) panel.params.width += given;  // the last takes the rest anyway
+      PlacePanels();
+    }
+  }
+  for (const Hosted& child : hosted_) {
+    const int moved = static_cast<int>(panels_[child.panel].rect.left - designed_lefts[child.panel]) -
+                      panels_[child.panel].shift;
+    if (moved == 0) continue;
+    RECT r;
+    GetWindowRect(child.window, &r);
+    MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&r), 2);
+    SetWindowPos(child.window, nullptr, r.left + moved, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  for (int i = 0; i < PanelCount(); ++i) panels_[i].shift = panels_[i].rect.left - designed_lefts[i];
+  // The system bar learns the parts, so SB_GETPARTS and SB_GETRECT answer other programs.
+  const std::vector<int> edges = PanelRightEdges(PanelWidths());
+  SendMessageA(hwnd(), SB_SETPARTS, static_cast<WPARAM>(edges.size()), reinterpret_cast<LPARAM>(edges.data()));
+  if (ProgressIndex() >= 0) tips_.Place(progress_tool_, PanelRect(ProgressIndex()));
+  InvalidateRect(hwnd(), nullptr, FALSE);
 }
 
-void StatusBar::PlaceTooltip() {
-  if (!tooltip_) return;
-  TOOLINFOA tool{};
-  tool.cbSize = sizeof tool;
-  tool.hwnd = hwnd();
-  tool.uId = kProgressTool;
-  tool.rect = PanelRect(ProgressIndex());
-  SendMessageA(tooltip_.get(), TTM_NEWTOOLRECTA, 0, reinterpret_cast<LPARAM>(&tool));
+void StatusBar::PlacePanels() {
+  int left = 0, edge = 0;
+  for (int i = 0; i < PanelCount(); ++i) {
+    edge += panels_[i].params.width;
+    const int right = i + 1 == PanelCount() ? client_.right : edge;
+    panels_[i].rect = RECT{left, kPanelTop, std::max(left, right), client_.bottom};
+    left = right + kPanelGap;
+  }
 }
 
-void StatusBar::UpdateProgressTip() {
-  if (tooltip_ && IsWindowVisible(tooltip_.get()) && ProgressTip() != tip_text_)
-    SendMessageA(tooltip_.get(), TTM_UPDATE, 0, 0);
+std::vector<int> StatusBar::PanelWidths() const {
+  std::vector<int> widths;
+  for (const Panel& panel : panels_) widths.push_back(panel.params.width);
+  return widths;
+}
+
+RECT StatusBar::PanelRect(int index) const {
+  if (index < 0 || index >= PanelCount()) return RECT{};
+  return panels_[index].rect;
+}
+
+RECT StatusBar::TextRoom(int index) const {
+  RECT room = PanelRect(index);
+  InflateRect(&room, -kTextInset, -1);
+  if (params_.sizeGrip && index + 1 == PanelCount()) room.right -= GripSize(client_);  // the grip lies over it
+  room.right = std::max(room.left, room.right);
+  return room;
+}
+
+void StatusBar::Host(HWND child) {
+  RECT r;
+  GetWindowRect(child, &r);
+  MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&r), 2);
+  for (int i = 0; i < PanelCount(); ++i) {
+    const Panel& panel = panels_[i];
+    // Made at its designed place: where the panel stood before the widths were settled.
+    if (r.left < panel.rect.left - panel.shift || r.left >= panel.rect.right - panel.shift) continue;
+    hosted_.push_back({child, i});
+    if (panel.shift != 0)
+      SetWindowPos(child, nullptr, r.left + panel.shift, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return;
+  }
 }
 
 void StatusBar::DockBottom() {
@@ -120,54 +194,61 @@ void StatusBar::DockBottom() {
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void StatusBar::SetPanelWidths(const std::vector<int>& widths) {
-  for (size_t i = 0; i < widths.size() && i < params_.panels.size(); ++i) params_.panels[i].width = widths[i];
-  const std::vector<int> edges = PanelRightEdges(Widths(params_.panels));
-  SendMessageA(hwnd(), SB_SETPARTS, static_cast<WPARAM>(edges.size()), reinterpret_cast<LPARAM>(edges.data()));
-  PlaceTooltip();
-  InvalidateRect(hwnd(), nullptr, FALSE);
-}
-
-RECT StatusBar::PanelRect(int index) const {
-  RECT r{};
-  SendMessageA(hwnd(), SB_GETRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
-  return r;
-}
-
-int StatusBar::ProgressIndex() const {
-  for (int i = 0; i < PanelCount(); ++i)
-    if (params_.panels[i].style == PanelStyle::Progress) return i;
-  return -1;
-}
-
 void StatusBar::InvalidatePanel(int index) {
   const RECT r = PanelRect(index);
   InvalidateRect(hwnd(), &r, FALSE);
 }
 
-void StatusBar::SetPanelText(int index, const std::string& text) {
-  if (index < 0 || index >= PanelCount() || texts_[index] == text) return;
-  texts_[index] = text;
-  if (index != ProgressIndex())
-    SendMessageA(hwnd(), SB_SETTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.c_str()));
+void StatusBar::SetPanelText(int index, const std::string& text, std::vector<std::string> shorter) {
+  if (index < 0 || index >= PanelCount() || index == ProgressIndex()) return;
+  shorter.insert(shorter.begin(), text);
+  if (panels_[index].forms == shorter) return;
+  panels_[index].forms = std::move(shorter);
   InvalidatePanel(index);
 }
 
 std::string StatusBar::PanelText(int index) const {
   if (index < 0 || index >= PanelCount()) return {};
-  if (index != ProgressIndex()) return texts_[index];
-  return moving_ ? std::string() : Percent(position_);
+  if (index == ProgressIndex()) return moving_ ? std::string() : Percent(position_);
+  const Panel& panel = panels_[index];
+  return panel.forms.front().empty() ? std::string() : panel.params.padding + panel.forms.front();
+}
+
+std::string StatusBar::DrawnText(int index) const {
+  if (index < 0 || index >= PanelCount()) return {};
+  WindowDC screen(hwnd());
+  SelectedObject selected(screen.get(), PanelFont());
+  const RECT room = TextRoom(index);
+  if (index == ProgressIndex()) return moving_ ? std::string() : Caption(screen.get(), room);
+  const Panel& panel = panels_[index];
+  if (panel.params.style != PanelStyle::Text) return PanelText(index);
+  return FittingForm(screen.get(), panel.forms, panel.params.padding, room.right - room.left);
+}
+
+std::string StatusBar::FittingForm(HDC dc, const std::vector<std::string>& forms, const std::string& padding,
+                                   int room) const {
+  if (forms.empty() || forms.front().empty()) return {};
+  for (const std::string& form : forms)
+    if (TextWidth(dc, padding + form) <= room) return padding + form;
+  return padding + forms.back();  // cut, as any text too long for its place
+}
+
+std::string StatusBar::Caption(HDC dc, const RECT& room) const {
+  if (caption_.empty()) return Percent(position_);
+  return FittingForm(dc, caption_, "", room.right - room.left);
 }
 
 void StatusBar::SetProgressPosition(int position) {
   position = std::clamp(position, 0, std::max(0, max_));
   if (position == position_) return;  // no pixel would change
   position_ = position;
-  const int index = ProgressIndex();
-  if (index < 0 || moving_) return;
-  const std::string text = Percent(position_);
-  SendMessageA(hwnd(), SB_SETTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.c_str()));
-  InvalidatePanel(index);
+  if (ProgressIndex() >= 0 && !moving_) InvalidatePanel(ProgressIndex());
+}
+
+void StatusBar::SetProgressCaption(std::vector<std::string> forms) {
+  if (forms == caption_) return;
+  caption_ = std::move(forms);
+  if (ProgressIndex() >= 0 && !moving_) InvalidatePanel(ProgressIndex());
 }
 
 void StatusBar::SetProgressMoving(bool moving) {
@@ -179,8 +260,6 @@ void StatusBar::SetProgressMoving(bool moving) {
     SetTimer(hwnd(), kMovingTimer, kMovingTickMs, nullptr);
   else
     KillTimer(hwnd(), kMovingTimer);
-  const std::string text = PanelText(index);
-  SendMessageA(hwnd(), SB_SETTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.c_str()));
   InvalidatePanel(index);
 }
 
@@ -191,26 +270,75 @@ void StatusBar::SetProgressMax(int max) {
 
 void StatusBar::Repaint() { RedrawWindow(hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN); }
 
-LRESULT StatusBar::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-  if (const auto r = HandlePaint(hwnd(), msg, wp,
-                                 [this](HDC dc, const RECT& client, const RECT& dirty) { Paint(dc, client, dirty); }))
-    return *r;
-  if (msg == WM_TIMER && wp == kMovingTimer) {
-    moving_step_ = (moving_step_ + 1) % kMovingSteps;
-    InvalidatePanel(ProgressIndex());
-    return 0;
+// What other programs read of the panels, answered from what the bar keeps (the system bar is
+// never handed the texts: each hand-over would repaint it).
+std::optional<LRESULT> StatusBar::AnswerRead(UINT msg, WPARAM wp, LPARAM lp) const {
+  const int index = static_cast<int>(LOWORD(wp));
+  switch (msg) {
+    case SB_GETTEXTA:
+      return CopyOut(PanelText(index), lp);
+    case SB_GETTEXTLENGTHA:
+      return CopyOut(PanelText(index), 0);
+    case SB_GETTEXTW:
+      return CopyOut(Wide(PanelText(index)), lp);
+    case SB_GETTEXTLENGTHW:
+      return CopyOut(Wide(PanelText(index)), 0);
+    default:
+      return std::nullopt;
   }
-  if (msg == WM_NOTIFY) {
-    auto* info = reinterpret_cast<NMTTDISPINFOA*>(lp);
-    if (tooltip_ && info->hdr.hwndFrom == tooltip_.get() && info->hdr.code == TTN_GETDISPINFOA) {
-      tip_text_ = ProgressTip();
-      info->lpszText = tip_text_.data();
+}
+
+LRESULT StatusBar::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  if (const auto r = AnswerRead(msg, wp, lp)) return *r;
+  tips_.Relay(hwnd(), msg, wp, lp);
+  switch (msg) {
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT: {
+      PaintScope scope(hwnd());
+      const RECT& dirty = scope.dirty();
+      const HDC back = back_.For(scope.dc(), {client_.right, client_.bottom});
+      Paint(back ? back : scope.dc(), dirty);
+      if (back)
+        BitBlt(scope.dc(), dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top, back,
+               dirty.left, dirty.top, SRCCOPY);
       return 0;
     }
-  }
-  if (msg == WM_DESTROY) {
-    KillTimer(hwnd(), kMovingTimer);
-    tooltip_.Reset();
+    case WM_PRINTCLIENT:
+      Paint(reinterpret_cast<HDC>(wp), client_);
+      return 0;
+    case WM_SIZE: {
+      // A new size is drawn whole: the grip and the last panel's end are elsewhere now.
+      GetClientRect(hwnd(), &client_);
+      PlacePanels();
+      if (ProgressIndex() >= 0) tips_.Place(progress_tool_, PanelRect(ProgressIndex()));
+      InvalidateRect(hwnd(), nullptr, FALSE);
+      break;
+    }
+    case WM_TIMER:
+      if (wp != kMovingTimer) break;
+      moving_step_ = (moving_step_ + 1) % kMovingSteps;
+      InvalidatePanel(ProgressIndex());
+      return 0;
+    case WM_NOTIFY:
+      if (const auto r = tips_.HandleNotify(lp)) return *r;
+      break;
+    case WM_SETFONT: {
+      const LRESULT r = CallDefault(msg, wp, lp);
+      if (wp) {
+        if (reinterpret_cast<HFONT>(wp) != own_font_.get()) params_.font = reinterpret_cast<HFONT>(wp);
+        bold_font_ = MakeBoldCopy(PanelFont());
+        SettleWidths();
+      }
+      return r;
+    }
+    case WM_DESTROY:
+      KillTimer(hwnd(), kMovingTimer);
+      tips_.Destroy();
+      back_.Release();
+      break;
+    default:
+      break;
   }
   return CallDefault(msg, wp, lp);
 }
@@ -220,37 +348,35 @@ bool StatusBar::HandleParentMessage(UINT msg, WPARAM, LPARAM, LRESULT*) {
   return false;
 }
 
-void StatusBar::Paint(HDC dc, const RECT& client, const RECT& dirty) {
-  // Each progress event repaints the bar, mostly for one changed panel: skip the others' work.
+void StatusBar::Paint(HDC dc, const RECT& dirty) {
+  // Each update repaints the bar, mostly for one changed panel: skip the others' work.
   FillColor(dc, dirty, GetSysColor(COLOR_BTNFACE));
-  HFONT font = params_.font ? params_.font : own_font_.get();
-  SelectedObject selected(dc, font);
+  SelectedObject selected(dc, PanelFont());
   for (int i = 0; i < PanelCount(); ++i) {
-    RECT r = PanelRect(i);
-    if (i + 1 == PanelCount()) r.right = client.right;
     RECT overlap;
-    if (!IntersectRect(&overlap, &r, &dirty)) continue;
+    if (!IntersectRect(&overlap, &panels_[i].rect, &dirty)) continue;
+    RECT r = panels_[i].rect;
     DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
-    PaintPanel(dc, i, r);
+    PaintPanel(dc, i);
   }
   if (params_.sizeGrip) {
-    const int size = GripSize(client);
-    RECT grip{client.right - size, client.bottom - size, client.right, client.bottom};
-    DrawFrameControl(dc, &grip, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
+    const int size = GripSize(client_);
+    RECT grip{client_.right - size, client_.bottom - size, client_.right, client_.bottom};
+    RECT overlap;
+    if (IntersectRect(&overlap, &grip, &dirty)) DrawFrameControl(dc, &grip, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
   }
 }
 
-void StatusBar::PaintPanel(HDC dc, int index, const RECT& r) {
-  const StatusPanelParams& panel = params_.panels[index];
+void StatusBar::PaintPanel(HDC dc, int index) {
+  const Panel& panel = panels_[index];
+  const RECT& r = panel.rect;
   RECT inner = r;
   InflateRect(&inner, -1, -1);
-  switch (panel.style) {
-    case PanelStyle::RichText: {
-      HFONT font = params_.font ? params_.font : own_font_.get();
-      DrawRichRuns(dc, ParseRichText(texts_[index]), font, bold_font_.get(), r.left + params_.richInset,
-                   r.top + params_.richInset, inner, GetSysColor(COLOR_BTNTEXT));
+  switch (panel.params.style) {
+    case PanelStyle::RichText:
+      DrawRichRuns(dc, ParseRichText(panel.params.padding + panel.forms.front()), PanelFont(), bold_font_.get(),
+                   r.left + params_.richInset, r.top + params_.richInset, inner, GetSysColor(COLOR_BTNTEXT));
       break;
-    }
     case PanelStyle::Progress:
       PaintProgress(dc, inner);
       break;
@@ -259,10 +385,10 @@ void StatusBar::PaintPanel(HDC dc, int index, const RECT& r) {
     case PanelStyle::Text: {
       SetBkMode(dc, TRANSPARENT);
       SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-      RECT text = inner;
-      InflateRect(&text, -1, 0);
-      if (params_.sizeGrip && index + 1 == PanelCount()) text.right -= GripSize(r);  // the grip lies over it
-      DrawTextA(dc, texts_[index].c_str(), -1, &text, AlignFlag(panel.align) | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+      RECT room = TextRoom(index);
+      const std::string text = FittingForm(dc, panel.forms, panel.params.padding, room.right - room.left);
+      DrawTextA(dc, text.c_str(), -1, &room,
+                AlignFlag(panel.params.align) | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
       break;
     }
   }
@@ -294,24 +420,17 @@ void StatusBar::PaintProgress(HDC dc, const RECT& r) {
   }
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, params_.progressTextColor);
-  RECT text = r;
-  const std::string percent = Percent(position_);
-  DrawTextA(dc, percent.c_str(), -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  RECT text = TextRoom(ProgressIndex());
+  const std::string caption = Caption(dc, text);
+  DrawTextA(dc, caption.c_str(), -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
 
 AccessibleInfo StatusBar::DescribeAccessible() const {
   AccessibleInfo info;
   info.role = ROLE_SYSTEM_STATUSBAR;
   // Each panel reads as a text of its own (the progress panel as "N%").
-  for (int i = 0; i < PanelCount(); ++i) {
-    RECT place = PanelRect(i);
-    if (i + 1 == PanelCount()) {  // the last runs to the end of the bar
-      RECT client;
-      GetClientRect(hwnd(), &client);
-      place.right = client.right;
-    }
-    info.items.push_back({PanelText(i), place, i == ProgressIndex() ? ProgressTip() : std::string()});
-  }
+  for (int i = 0; i < PanelCount(); ++i)
+    info.items.push_back({PanelText(i), PanelRect(i), i == ProgressIndex() ? ProgressTip() : std::string()});
   return info;
 }
 
