@@ -59,23 +59,17 @@ class FetchProgress final : public HttpEvents {
     int64_t count;
     int64_t expected;
   };
-  // Forwards to the file, counting what each write adds.
-  class CountedFile final : public BodyFile {
+  // The job's file, counting what each write adds.
+  class GainCountingFile final : public ForwardingBodyFile {
    public:
-    CountedFile(BodyFile& file, FetchProgress& progress) : file_(file), progress_(progress) {}
+    GainCountingFile(BodyFile& file, FetchProgress& progress) : ForwardingBodyFile(file), progress_(progress) {}
     void Write(const char* data, size_t size) override {
       file_.Write(data, size);
       progress_.gained_ += static_cast<int64_t>(size);
       progress_.try_gained_ += static_cast<int64_t>(size);
     }
-    void Reserve(int64_t size) override { file_.Reserve(size); }
-    void CutAtPosition() override { file_.CutAtPosition(); }
-    void Empty() override { file_.Empty(); }
-    int64_t Position() const override { return file_.Position(); }
-    void ReadBack(int64_t offset, char* data, size_t size) override { file_.ReadBack(offset, data, size); }
 
    private:
-    BodyFile& file_;
     FetchProgress& progress_;
   };
   void Show(const Shown& value, std::chrono::steady_clock::time_point now);
@@ -87,7 +81,7 @@ class FetchProgress final : public HttpEvents {
   HttpClient& client_;
   ProgressClock clock_;
   std::optional<Shown> held_;  // the latest value not yet on the screen
-  std::optional<CountedFile> counted_;
+  std::optional<GainCountingFile> counted_;
   int64_t gained_ = 0;      // written into the file by every try
   int64_t try_gained_ = 0;  // by this try
   std::optional<std::chrono::steady_clock::time_point> last_shown_;
