@@ -9,6 +9,13 @@
 
 namespace {
 
+// What a round of message handling does here: the thread's queue is emptied.
+void DropPendingMessages() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  }
+}
+
 class RunAndWaitTest : public ::testing::Test {
  protected:
   RunAndWaitTest() {
@@ -55,9 +62,7 @@ TEST_F(RunAndWaitTest, AMessageEndsTheWaitAtOnce) {
   WriteFile(folder / "ffmpeg_control.txt", "sleep 1500\n");
   int rounds = 0;
   RunOutcome result = Run(encoder, [&] {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    DropPendingMessages();
     if (++rounds < 30) PostThreadMessageA(GetCurrentThreadId(), WM_APP, 0, 0);
   });
   EXPECT_NE(result.kind, RunOutcome::Kind::NotStarted);
@@ -71,9 +76,7 @@ TEST_F(RunAndWaitTest, AQuietStretchWakesTheWaitOnlyAFewTimes) {
   WriteFile(folder / "ffmpeg_control.txt", "say hello\nsleep 1500\n");
   int rounds = 0;
   RunOutcome result = Run(encoder, [&] {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    DropPendingMessages();
     ++rounds;
   });
   EXPECT_NE(result.kind, RunOutcome::Kind::NotStarted);
