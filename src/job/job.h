@@ -8,10 +8,11 @@
 // The steps, and what Stop does in each (Stop stops the innermost job past its link check; the
 // end of the session stops every such job and settles its files at once, see JobStack::EndSession).
 // After a stop, only bytes this job received or proved (ProvenFile) become the video.
-//   LinkCheck  The link, the job's names, the files other jobs use, an `~earlier` file a crash left
-//              without its target put back under its own name (RecoverSetAside, earlier_file.cpp),
-//              the question before a target is replaced (link_check.cpp). Stop is not offered (the
-//              question is modal); the job's stop begins after it.
+//   LinkCheck  The link, the job's names, the files other jobs use, what a run cut short left put
+//              right (RecoverUnfinished, unfinished_mark.cpp: a target under its `~unfinished` mark
+//              goes, and the `~earlier` file comes back under its own name), the question before a
+//              target is replaced (link_check.cpp). Stop is not offered (the question is modal);
+//              the job's stop begins after it.
 //   Fetch      First the `_` file an earlier Start kept is continued: a crash leaves it at the video's
 //              whole length with zeros where nothing was written, so it is read from its start to
 //              where its written bytes end (kept_length.cpp), and a stop ends that at its next
