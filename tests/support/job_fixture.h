@@ -49,3 +49,12 @@ class JobFixture : public Base {
   FakeRunner* runner = nullptr;  // the services' runner while it is the fake one
   std::unique_ptr<Downloader> downloader;
 };
+
+// The answer to the request for the first 64 KiB of video that a job makes before it continues a
+// kept file nothing vouches for (on a connection of its own, as the script gives each answer one);
+// with the server's tag when etag is given.
+inline std::string HeadAnswer(const std::string& video, const std::string& etag = "") {
+  return "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-65535/" + std::to_string(video.size()) +
+         "\r\nContent-Length: 65536\r\n" + (etag.empty() ? "" : "ETag: " + etag + "\r\n") +
+         "Connection: close\r\n\r\n" + video.substr(0, 65536);
+}

@@ -19,11 +19,8 @@ std::string Part(int64_t first) {
          kBody.substr(static_cast<size_t>(first));
 }
 
-// The first bytes of video, asked for apart before the overlap of a kept file nothing vouches for
-// (on a connection of their own, as the script gives each answer one).
 std::string HeadPart(const std::string& video = kBody, const std::string& etag = "\"v\"") {
-  return "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-65535/" + std::to_string(video.size()) +
-         "\r\nContent-Length: 65536\r\nETag: " + etag + "\r\nConnection: close\r\n\r\n" + video.substr(0, 65536);
+  return HeadAnswer(video, etag);
 }
 
 class ResumeJobFlow : public JobFixture<> {

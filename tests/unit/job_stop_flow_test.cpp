@@ -24,13 +24,7 @@ std::string Part(int64_t first, int64_t sent) {
          kBody.substr(static_cast<size_t>(first), static_cast<size_t>(sent));
 }
 
-// The first bytes, asked for apart before the overlap of a kept file nothing vouches for (on a
-// connection of their own, as the script gives each answer one).
-std::string HeadPart() {
-  return "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-65535/300000\r\nContent-Length: 65536\r\n"
-         "Connection: close\r\n\r\n" +
-         kBody.substr(0, 65536);
-}
+std::string HeadPart() { return HeadAnswer(kBody); }
 
 class StopFlow : public JobFixture<> {
  protected:
