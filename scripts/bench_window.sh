@@ -205,7 +205,11 @@ def start(mode):
         raise SystemExit("startup run failed: %s\n%s%s" % (mode, p.stdout, p.stderr))
     return float(m["painted_at"]) - asked, float(m["own"])
 
-start("minimal")  # the Wine server and the file cache warm
+# The Wine server and the file cache warm. Not through a pipe: the server this run may start keeps
+# its output, and a run that waits on that pipe outlasts the server, so every start after it would
+# pay for a new server.
+subprocess.run([wine, program, "minimal"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+start("minimal")
 window, minimal = [], []
 for _ in range(runs):
     window.append(start("window"))

@@ -212,13 +212,20 @@ void T_mainForm::CreateControl(Control& control, ControlId id, std::vector<HWND>
 }
 
 void T_mainForm::CreateControls() {
+  // Made last, in their order, the labels and pictures lie below everything else: a new child
+  // goes below its siblings. Where a system puts it on top instead, they are moved down.
   std::vector<HWND> below;
-#define QUELBROOK_CREATE_CONTROL(member, ...) CreateControl(member, ControlId::member, below);
+#define QUELBROOK_CREATE_CONTROL(member, kind, ...) \
+  if constexpr (!kLiesBelow<ui::kind>) CreateControl(member, ControlId::member, below);
   QUELBROOK_MAIN_FORM_CONTROLS(QUELBROOK_CREATE_CONTROL)
 #undef QUELBROOK_CREATE_CONTROL
-  // Once all are made, in their creation order.
+#define QUELBROOK_CREATE_CONTROL(member, kind, ...) \
+  if constexpr (kLiesBelow<ui::kind>) CreateControl(member, ControlId::member, below);
+  QUELBROOK_MAIN_FORM_CONTROLS(QUELBROOK_CREATE_CONTROL)
+#undef QUELBROOK_CREATE_CONTROL
+  const bool in_place = below.empty() || GetWindow(below.back(), GW_HWNDNEXT) == nullptr;
   for (HWND w : below) {
     SetWindowLongPtrA(w, GWL_STYLE, GetWindowLongPtrA(w, GWL_STYLE) | WS_CLIPSIBLINGS);
-    SetWindowPos(w, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (!in_place) SetWindowPos(w, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
 }

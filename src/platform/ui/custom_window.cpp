@@ -5,6 +5,17 @@
 
 namespace ui {
 
+namespace {
+
+// Whether the window has anything outside its client area for WM_NCPAINT to draw.
+bool HasFrame(HWND hwnd) {
+  const LONG_PTR style = GetWindowLongPtrA(hwnd, GWL_STYLE), ex_style = GetWindowLongPtrA(hwnd, GWL_EXSTYLE);
+  return (style & (WS_CAPTION | WS_THICKFRAME | WS_VSCROLL | WS_HSCROLL)) != 0 ||
+         (ex_style & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE | WS_EX_WINDOWEDGE | WS_EX_DLGMODALFRAME)) != 0;
+}
+
+}  // namespace
+
 CustomWindow::~CustomWindow() { DestroyNow(); }
 
 void CustomWindow::DestroyNow() {
@@ -81,6 +92,9 @@ LRESULT CALLBACK CustomWindow::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   }
   auto* self = reinterpret_cast<CustomWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
   if (!self) return DefWindowProcA(hwnd, msg, wp, lp);
+  // A frameless control has no frame to draw, and DefWindowProc would still borrow a DC for it:
+  // at start, when every control is shown at once, that is a round trip each.
+  if (msg == WM_NCPAINT && !HasFrame(hwnd)) return 0;
   const LRESULT result = CallReporting<LRESULT>(0, [&] { return self->Dispatch(msg, wp, lp); });
   if (msg == WM_NCDESTROY) {
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);

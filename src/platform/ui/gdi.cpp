@@ -4,26 +4,44 @@
 
 namespace ui {
 
+namespace {
+// The thread's shared paint buffer, and whether a paint is using it.
+thread_local BackBuffer shared_buffer;
+thread_local bool shared_buffer_busy = false;
+}  // namespace
+
 DoubleBuffer::DoubleBuffer(HDC target, const RECT& area) : target_(target), area_(area) {
   const int w = area.right - area.left, h = area.bottom - area.top;
   if (w <= 0 || h <= 0) return;
-  memory_ = CreateCompatibleDC(target);
-  if (!memory_) return;
-  bitmap_ = CreateCompatibleBitmap(target, w, h);
-  if (!bitmap_) {
-    DeleteDC(memory_);
-    memory_ = nullptr;
-    return;
+  if (!shared_buffer_busy) {
+    memory_ = shared_buffer.AtLeast(target, {w, h});
+    shared_ = memory_ != nullptr;
   }
-  old_bitmap_ = SelectObject(memory_, bitmap_);
-  SetViewportOrgEx(memory_, -area.left, -area.top, &old_origin_);
+  if (!memory_) {
+    memory_ = CreateCompatibleDC(target);
+    if (!memory_) return;
+    bitmap_ = CreateCompatibleBitmap(target, w, h);
+    if (!bitmap_) {
+      DeleteDC(memory_);
+      memory_ = nullptr;
+      return;
+    }
+    old_bitmap_ = SelectObject(memory_, bitmap_);
+  }
+  shared_buffer_busy = shared_buffer_busy || shared_;
+  saved_ = SaveDC(memory_);
+  SetViewportOrgEx(memory_, -area.left, -area.top, nullptr);
 }
 
 DoubleBuffer::~DoubleBuffer() {
   if (!memory_) return;
   BitBlt(target_, area_.left, area_.top, area_.right - area_.left, area_.bottom - area_.top, memory_, area_.left,
          area_.top, SRCCOPY);
-  SetViewportOrgEx(memory_, old_origin_.x, old_origin_.y, nullptr);
+  if (saved_) RestoreDC(memory_, saved_);
+  if (shared_) {
+    shared_buffer_busy = false;
+    return;
+  }
   SelectObject(memory_, old_bitmap_);
   DeleteObject(bitmap_);
   DeleteDC(memory_);
@@ -43,6 +61,11 @@ HDC BackBuffer::For(HDC target, SIZE size) {
   old_bitmap_ = SelectObject(memory_, bitmap_.get());
   size_ = size;
   return memory_;
+}
+
+HDC BackBuffer::AtLeast(HDC target, SIZE size) {
+  if (memory_ && size.cx <= size_.cx && size.cy <= size_.cy) return memory_;
+  return For(target, {std::max(size.cx, size_.cx), std::max(size.cy, size_.cy)});
 }
 
 void BackBuffer::Release() {

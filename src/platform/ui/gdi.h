@@ -90,9 +90,12 @@ class PaintScope {
   PAINTSTRUCT ps_{};
 };
 
-// A memory DC with a compatible bitmap of the given rectangle's size; what is drawn into dc()
-// (in the target's coordinates) is copied to the target in one BitBlt when it goes, so the
-// screen never shows a half-drawn control. Falls back to drawing directly when memory is short.
+// A memory DC for drawing the given rectangle of a target; what is drawn into dc() (in the
+// target's coordinates) is copied to the target in one BitBlt when it goes, so the screen never
+// shows a half-drawn control. Every window of the thread paints through one buffer kept from
+// paint to paint (grown to the largest area asked for), so a paint makes no bitmap; each gets it
+// with the DC's default state. A paint within a paint gets a buffer of its own. Falls back to
+// drawing directly when memory is short.
 class DoubleBuffer {
  public:
   DoubleBuffer(HDC target, const RECT& area);
@@ -105,9 +108,10 @@ class DoubleBuffer {
   HDC target_;
   RECT area_;
   HDC memory_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
+  int saved_ = 0;  // the memory DC's state before this paint (SaveDC)
+  bool shared_ = false;
+  HBITMAP bitmap_ = nullptr;  // a buffer of its own, when not shared
   HGDIOBJ old_bitmap_ = nullptr;
-  POINT old_origin_{};
 };
 
 // A back buffer kept from one paint to the next, for a control painted many times a second: a
@@ -121,6 +125,8 @@ class BackBuffer {
   // The memory DC (in client coordinates) for a paint of a client of `size` onto `target`;
   // nullptr when memory is short (draw directly then).
   HDC For(HDC target, SIZE size);
+  // The same, for a client no larger than `size`: the bitmap only grows.
+  HDC AtLeast(HDC target, SIZE size);
   void Release();
 
  private:

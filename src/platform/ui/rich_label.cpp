@@ -98,18 +98,29 @@ void RichLabel::FitFont() {
     SelectedObject selected(MeasuringDC(), params_.font);
     GetTextMetricsA(MeasuringDC(), &metrics);
   }
-  // Narrower glyphs of the same face and height, until the text fits the designed box.
-  for (int width = metrics.tmAveCharWidth; width >= 1; --width) {  // the widest that fits
+  // The widest narrower glyphs of the same face and height with which the text fits the designed
+  // box: the search starts where the widths' proportion points, and steps from there.
+  Font regular, bold;
+  const auto fits = [&](int width) {  // keeps the fonts of a width that fits
     lf.lfWidth = width;
-    Font regular(CreateFontIndirectA(&lf));
-    Font bold = MakeBoldCopy(regular.get());
-    if (!regular) return;
-    if (RichRunsWidth(runs_, regular.get(), bold.get()) <= room || width == 1) {
-      condensed_ = std::move(regular);
-      bold_ = std::move(bold);
-      return;
+    Font r(CreateFontIndirectA(&lf));
+    Font b = MakeBoldCopy(r.get());
+    if (!r || (RichRunsWidth(runs_, r.get(), b.get()) > room && width > 1)) return false;
+    regular = std::move(r);
+    bold = std::move(b);
+    return true;
+  };
+  const int widest = std::max<int>(metrics.tmAveCharWidth, 1);
+  int width = std::clamp(static_cast<int>(static_cast<long long>(widest) * room / needed), 1, widest);
+  if (fits(width)) {
+    while (width < widest && fits(width + 1)) ++width;
+  } else {
+    while (width > 1 && !fits(--width)) {
     }
   }
+  if (!regular) return;
+  condensed_ = std::move(regular);
+  bold_ = std::move(bold);
 }
 
 LRESULT RichLabel::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
