@@ -157,8 +157,10 @@ for size_text in sys.argv[7:]:
         print("%-5s steady (10-90 %%) window %8.1f MiB/s  client alone %8.1f MiB/s  steady ratio %.2f (goal >= 0.95)" % (
             size_text, s_ours, s_alone, s_ours / s_alone))
     else:
-        # The window shows a count at most every 80 ms: a body this fast may pass 10 % and 90 % in one.
-        print("%-5s steady (10-90 %%) not measured: the body passed 10-90 %% within one shown count" % size_text)
+        # The window shows a count at most every 80 ms: a body this fast passes 10 % and 90 % within
+        # too few of them for a rate (bench/steady_rate.h).
+        print("%-5s steady (10-90 %%) not measured: the body passed 10-90 %% within fewer than 5 shown counts"
+              % size_text)
     print("%-5s whole job     window %8.1f MiB/s  client alone %8.1f MiB/s  throughput ratio %.2f (window cost %.0f%%)  "
           "cpu window %.2f s alone %.2f s" % (size_text, t_ours, t_alone, t_ours / t_alone,
                                               100 * (1 - t_ours / t_alone), med(ours, 1), med(alone, 1)))
