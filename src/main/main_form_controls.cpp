@@ -176,16 +176,13 @@ void T_mainForm::CreateFrame() {
   ex_style_ = WS_EX_CONTROLPARENT;
   RECT outer{0, 0, scaler_.Scale(design::kClientWidth), scaler_.Scale(design::kClientHeight)};
   AdjustWindowRectEx(&outer, style_, FALSE, ex_style_);
-  const RECT frame{0, 0, outer.right - outer.left, outer.bottom - outer.top};
-  // Owned by the window that carries the taskbar button, so the button shows the application title.
+  // Made centred on the screen at the designed size; shown later by the message loop's start.
+  const RECT frame = ui::CentredOnScreen({outer.right - outer.left, outer.bottom - outer.top});
+  // Owned by the window that carries the taskbar button, so the button shows the application title
+  // and the program's icon.
+  app_.SetIcons(cls.icon, cls.smallIcon);
   const HWND owner = app_.TaskbarWindow();
   if (!CreateTopLevel(cls, ex_style_, style_, owner, frame, "_mainForm")) throw Error("Cannot create the main window");
-  if (owner) {
-    SendMessageA(owner, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(cls.icon));
-    SendMessageA(owner, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(cls.smallIcon));
-  }
-  // Centred on the screen at the designed size; shown later by the message loop's start.
-  ui::CentreOnScreen(hwnd());
   SendMessageA(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(fonts_[static_cast<size_t>(FontRole::Window)].get()), FALSE);
 }
 

@@ -149,6 +149,11 @@ TEST_F(LayoutTest, TheWindowIsMadeHiddenWithItsFrameCaptionAndDesignedClientSize
   EXPECT_EQ(client.cx, 556);
   EXPECT_EQ(client.cy, 289);
   EXPECT_TRUE(GetClassLongPtrA(f.hwnd(), GCLP_HICON));
+  // The taskbar button's window shows the program's icon too.
+  const HWND owner = GetWindow(f.hwnd(), GW_OWNER);
+  ASSERT_TRUE(owner);
+  const auto own = static_cast<LONG_PTR>(SendMessageA(owner, WM_GETICON, ICON_BIG, 0));
+  EXPECT_EQ(own ? own : GetClassLongPtrA(owner, GCLP_HICON), GetClassLongPtrA(f.hwnd(), GCLP_HICON));
   // Centred on the screen.
   RECT outer;
   GetWindowRect(f.hwnd(), &outer);

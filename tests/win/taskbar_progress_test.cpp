@@ -133,7 +133,7 @@ TEST(TaskbarProgress, ANewTaskbarGetsANewObjectAndTheLastStateAtOnce) {
 
 TEST(TaskbarProgress, TheTaskbarWindowPassesOnTheShellsButtonCreatedMessage) {
   ui::TaskbarWindow window;
-  ASSERT_TRUE(window.Create("Quelbrook"));
+  ASSERT_TRUE(window.Create("Quelbrook", nullptr, nullptr));
   Taskbars taskbars;
   TaskbarProgress progress(taskbars.Maker());
   progress.Show(window.hwnd(), TBPF_INDETERMINATE, 0);

@@ -78,6 +78,15 @@ void Application::SetTitle(const std::string& title) {
   if (taskbar_) SetWindowTextA(taskbar_->hwnd(), title_.c_str());
 }
 
+void Application::SetIcons(HICON icon, HICON small_icon) {
+  icon_ = icon;
+  small_icon_ = small_icon;
+  // Made already: told now. (Made later, it takes them as its class's, with no message to redraw.)
+  if (!taskbar_) return;
+  SendMessageA(taskbar_->hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+  SendMessageA(taskbar_->hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon));
+}
+
 void Application::SetMainWindow(HWND window) {
   main_window_ = window;
   if (taskbar_) taskbar_->SetMainWindow(window);
@@ -86,7 +95,7 @@ void Application::SetMainWindow(HWND window) {
 HWND Application::TaskbarWindow() {
   if (!taskbar_) {
     auto window = std::make_unique<ui::TaskbarWindow>();
-    if (!window->Create(title_)) return nullptr;
+    if (!window->Create(title_, icon_, small_icon_)) return nullptr;
     window->SetMainWindow(main_window_);
     taskbar_ = std::move(window);
   }

@@ -22,6 +22,8 @@ class Application {
 
   // The caption of the error report and the text of the taskbar button.
   void SetTitle(const std::string& title);
+  // The taskbar button's icons (not owned; they must outlive the application).
+  void SetIcons(HICON icon, HICON small_icon);
 
   // The window whose keyboard navigation the loop handles and which owns the error report's box.
   void SetMainWindow(HWND window);
@@ -52,6 +54,7 @@ class Application {
   void ShowErrorBox(const std::string& caption, const std::string& text) const;
 
   std::string title_;
+  HICON icon_ = nullptr, small_icon_ = nullptr;
   HWND main_window_ = nullptr;
   std::unique_ptr<ui::TaskbarWindow> taskbar_;
   bool com_initialised_ = false;

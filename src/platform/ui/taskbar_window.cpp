@@ -15,11 +15,17 @@ UINT ButtonCreatedMessage() {
 
 }  // namespace
 
-bool TaskbarWindow::Create(const std::string& title) {
+bool TaskbarWindow::Create(const std::string& title, HICON icon, HICON small_icon) {
   const int x = GetSystemMetrics(SM_CXSCREEN) / 2, y = GetSystemMetrics(SM_CYSCREEN) / 2;
-  if (!CreateTopLevel({"QbTaskbarWindow"}, 0, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS,
-                      nullptr, {x, y, x, y}, title.c_str()))
+  if (!CreateTopLevel({"QbTaskbarWindow", nullptr, icon, small_icon}, 0,
+                      WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS, nullptr, {x, y, x, y},
+                      title.c_str()))
     return false;
+  // The class was registered by an earlier window with other icons: this one is told its own.
+  if (icon && reinterpret_cast<HICON>(GetClassLongPtrA(hwnd(), GCLP_HICON)) != icon) {
+    SendMessageA(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    SendMessageA(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon));
+  }
   // Run with raised rights, the program would not hear from the shell otherwise.
   if (ButtonCreatedMessage()) ChangeWindowMessageFilterEx(hwnd(), ButtonCreatedMessage(), MSGFLT_ALLOW, nullptr);
   return true;

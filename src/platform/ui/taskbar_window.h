@@ -18,7 +18,8 @@ bool StartsMinimised(int show_command);
 
 class TaskbarWindow : public CustomWindow {
  public:
-  bool Create(const std::string& title);
+  // The icons (not owned) are its class's: the button shows them from the start.
+  bool Create(const std::string& title, HICON icon, HICON small_icon);
   void SetMainWindow(HWND main) { main_ = main; }
   // Shows the taskbar button; a minimised start leaves the main window hidden until restored.
   void ShowWith(int show_command);
