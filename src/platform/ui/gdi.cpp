@@ -28,7 +28,7 @@ DoubleBuffer::DoubleBuffer(HDC target, const RECT& area) : target_(target), area
     }
     old_bitmap_ = SelectObject(memory_, bitmap_);
   }
-  shared_buffer_busy = shared_buffer_busy || shared_;
+  if (shared_) shared_buffer_busy = true;
   saved_ = SaveDC(memory_);
   SetViewportOrgEx(memory_, -area.left, -area.top, nullptr);
 }

@@ -125,7 +125,7 @@ class BackBuffer {
   // The memory DC (in client coordinates) for a paint of a client of `size` onto `target`;
   // nullptr when memory is short (draw directly then).
   HDC For(HDC target, SIZE size);
-  // The same, for a client no larger than `size`: the bitmap only grows.
+  // The same with a bitmap of at least `size`, grown to it when smaller (it never shrinks).
   HDC AtLeast(HDC target, SIZE size);
   void Release();
 
