@@ -82,9 +82,7 @@ void Application::SetIcons(HICON icon, HICON small_icon) {
   icon_ = icon;
   small_icon_ = small_icon;
   // Made already: told now. (Made later, it takes them as its class's, with no message to redraw.)
-  if (!taskbar_) return;
-  SendMessageA(taskbar_->hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-  SendMessageA(taskbar_->hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon));
+  if (taskbar_) taskbar_->SetIcons(icon, small_icon);
 }
 
 void Application::SetMainWindow(HWND window) {

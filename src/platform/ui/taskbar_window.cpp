@@ -22,10 +22,7 @@ bool TaskbarWindow::Create(const std::string& title, HICON icon, HICON small_ico
                       title.c_str()))
     return false;
   // The class was registered by an earlier window with other icons: this one is told its own.
-  if (icon && reinterpret_cast<HICON>(GetClassLongPtrA(hwnd(), GCLP_HICON)) != icon) {
-    SendMessageA(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-    SendMessageA(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon));
-  }
+  if (icon && reinterpret_cast<HICON>(GetClassLongPtrA(hwnd(), GCLP_HICON)) != icon) SetIcons(icon, small_icon);
   // Run with raised rights, the program would not hear from the shell otherwise.
   if (ButtonCreatedMessage()) ChangeWindowMessageFilterEx(hwnd(), ButtonCreatedMessage(), MSGFLT_ALLOW, nullptr);
   return true;
@@ -43,6 +40,11 @@ void TaskbarWindow::ShowWith(int show_command) {
   }
   ShowWindow(hwnd(), SW_SHOWNA);
   if (MainAlive()) ShowWindow(main_, SW_SHOWNORMAL);
+}
+
+void TaskbarWindow::SetIcons(HICON icon, HICON small_icon) {
+  SendMessageA(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+  SendMessageA(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon));
 }
 
 void TaskbarWindow::Minimise() { ShowWindow(hwnd(), SW_MINIMIZE); }

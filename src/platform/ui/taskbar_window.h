@@ -21,6 +21,8 @@ class TaskbarWindow : public CustomWindow {
   // The icons (not owned) are its class's: the button shows them from the start.
   bool Create(const std::string& title, HICON icon, HICON small_icon);
   void SetMainWindow(HWND main) { main_ = main; }
+  // Icons other than its class's (not owned).
+  void SetIcons(HICON icon, HICON small_icon);
   // Shows the taskbar button; a minimised start leaves the main window hidden until restored.
   void ShowWith(int show_command);
   void Minimise();
